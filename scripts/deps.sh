@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what building, testing and running Palimar needs on Debian (bookworm or later).
+set -euo pipefail
+PKGS=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
+      qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
