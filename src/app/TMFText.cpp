@@ -1,0 +1,48 @@
+#include "TMFText.h"
+
+#include "ControlBar.h"
+#include "Modal.h"
+#include "TMyWindow.h"
+
+TMFText::TMFText() : TApplication("PALIMAR") {}
+
+TMFText::~TMFText() = default;
+
+TMFText* App() { return dynamic_cast<TMFText*>(TApplication::Current()); }
+
+void TMFText::InitMainWindow() {
+  auto* client = new TMyWindow(nullptr);
+  MyMainWindow = client;
+  auto* frame = new TMyDecFrame(nullptr, "Palimar", client);
+
+  auto* bar = new TMyControlBar(frame);
+  measureSpinner = new TSpinner(bar, 2000, 1, "1", 0, 0, 75, 25, 1, 9999);
+  beatSpinner = new TSpinner(bar, 2001, 1, "1", 0, 0, 55, 25, 1, 99);
+  clickSpinner = new TSpinner(bar, 2002, 1, "0", 0, 0, 55, 25, 0, 999);
+  bar->Insert(new TControlGadget(*new TStatic(bar, -1, "Measure/Beat/Click", 0, 0, 140, 15)));
+  bar->Insert(new TMyControlGadget(*measureSpinner));
+  bar->Insert(new TMyControlGadget(*beatSpinner));
+  bar->Insert(new TMyControlGadget(*clickSpinner));
+  bar->Insert(new TSeparatorGadget(6));
+  bar->Insert(new TControlGadget(*new TMyCheckBox(bar, 601, "Save use running status", 0, 0, 200, 25)));
+  frame->controlBar = bar;
+  frame->Insert(*bar, TDecoratedFrame::Top);
+
+  SetMainWindow(frame);
+  frame->AssignMenu(1001);
+  frame->SetIcon("PALIMAR");
+}
+
+TMyDecFrame::TMyDecFrame(TWindow* parent, const std::string& title, TWindow* client)
+    : TDecoratedFrame(parent, title, client, false) {}
+
+TMyDecFrame::~TMyDecFrame() = default;
+
+bool TMyDecFrame::HoldFocusHWnd(TWindow* losing, TWindow* gaining) {
+  if (IsChild(losing)) {
+    // Leaving the main window for the control bar: remember where to come back to.
+    if (controlBar && gaining && (gaining == controlBar || controlBar->IsChild(gaining))) RememberFocus(losing);
+    return true;
+  }
+  return losing == this;
+}

@@ -1,0 +1,33 @@
+// The application: builds the main window, the frame with its menu and icon, and the control bar
+// with the Measure/Beat/Click spinners and the running-status check box.
+#pragma once
+#include "Application.h"
+#include "Frame.h"
+
+class TWelcome;
+class TSpinner;
+class TMyWindow;
+
+class TMFText : public TApplication {
+public:
+  TMFText();
+  ~TMFText() override;
+  void InitMainWindow() override;
+
+  TWelcome* welcome = nullptr;  // the welcome window while it is shown
+  TSpinner* measureSpinner = nullptr;
+  TSpinner* beatSpinner = nullptr;
+  TSpinner* clickSpinner = nullptr;
+};
+
+// The running application object, or null.
+TMFText* App();
+
+class TMyDecFrame : public TDecoratedFrame {
+public:
+  TMyDecFrame(TWindow* parent, const std::string& title, TWindow* client);
+  ~TMyDecFrame() override;
+  bool HoldFocusHWnd(TWindow* losing, TWindow* gaining) override;
+
+  TControlBar* controlBar = nullptr;
+};

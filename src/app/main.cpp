@@ -1,0 +1,6 @@
+#include "TMFText.h"
+
+int main() {
+  TMFText app;
+  return app.Run();
+}

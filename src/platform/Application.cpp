@@ -1,0 +1,50 @@
+#include "Application.h"
+
+#include <QApplication>
+
+#include "Frame.h"
+
+namespace {
+
+TApplication* g_current = nullptr;
+int g_argc = 1;
+char g_arg0[] = "palimar";
+char* g_argv[] = {g_arg0, nullptr};
+
+}  // namespace
+
+TApplication::TApplication(const std::string& name) : name_(name) {
+  if (!qApp) {
+    new QApplication(g_argc, g_argv);
+    owned_ = true;
+  }
+  QApplication::setApplicationName(QString::fromStdString(name));
+  g_current = this;
+}
+
+TApplication::~TApplication() {
+  mainWindow_.reset();
+  if (g_current == this) g_current = nullptr;
+  if (owned_) delete qApp;
+}
+
+TApplication* TApplication::Current() { return g_current; }
+
+void TApplication::SetMainWindow(TFrameWindow* w) { mainWindow_.reset(w); }
+
+void TApplication::InitInstance() {
+  InitMainWindow();
+  if (mainWindow_) {
+    mainWindow_->Create();
+    mainWindow_->Show(true);
+  }
+}
+
+int TApplication::Run() {
+  InitInstance();
+  return QApplication::exec();
+}
+
+void PostQuitMessage(int code) { QCoreApplication::exit(code); }
+
+void ProcessEvents() { QApplication::processEvents(); }

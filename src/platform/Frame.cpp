@@ -1,0 +1,207 @@
+#include "Frame.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+#include "Application.h"
+
+namespace {
+
+QString FromUtf8(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+class PFrame : public QWidget {
+public:
+  explicit PFrame(TFrameWindow* owner) : owner_(owner) {
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+  }
+  QVBoxLayout* layout_;
+
+protected:
+  void closeEvent(QCloseEvent* e) override {
+    // Every way out asks the windows first; a refusal keeps the program running.
+    if (owner_->CanClose()) {
+      e->accept();
+      PostQuitMessage(0);
+    } else {
+      e->ignore();
+    }
+  }
+
+private:
+  TFrameWindow* owner_;
+};
+
+class FrameBridge {
+public:
+  static void AddMenu(TFrameWindow* frame, QWidget* parentMenu, const std::vector<TMenuItem>& items) {
+    for (const TMenuItem& item : items) {
+      if (!item.text) {
+        if (auto* m = qobject_cast<QMenu*>(parentMenu)) m->addSeparator();
+        continue;
+      }
+      if (!item.items.empty()) {
+        QMenu* sub;
+        if (auto* bar = qobject_cast<QMenuBar*>(parentMenu)) sub = bar->addMenu(FromUtf8(item.text));
+        else sub = static_cast<QMenu*>(parentMenu)->addMenu(FromUtf8(item.text));
+        AddMenu(frame, sub, item.items);
+        continue;
+      }
+      QAction* a = new QAction(FromUtf8(item.text), parentMenu);
+      a->setData(item.id);
+      int id = item.id;
+      QObject::connect(a, &QAction::triggered, a, [frame, id] { frame->RouteCommand(id); });
+      parentMenu->addAction(a);
+    }
+  }
+};
+
+TFrameWindow::TFrameWindow(TWindow* parent, const std::string& title, TWindow* client)
+    : TWindow(parent, title), client_(client) {
+  Attr.style = WS_VISIBLE;
+  Attr.w = 720;
+  Attr.h = 520;
+  if (client_) client_->SetParent(this);
+}
+
+TFrameWindow::~TFrameWindow() = default;
+
+QWidget* TFrameWindow::MakeWidget(QWidget*) {
+  auto* f = new PFrame(this);
+  f->setWindowTitle(FromUtf8(title_));
+  f->setFocusPolicy(Qt::NoFocus);
+  if (!iconName_.empty()) f->setWindowIcon(QIcon(QString(":/icons/%1.png").arg(FromUtf8(iconName_))));
+  if (menuId_) {
+    auto* bar = new QMenuBar(f);
+    if (const TMenuTemplate* m = FindMenuTemplate(menuId_)) FrameBridge::AddMenu(this, bar, m->items);
+    f->layout_->setMenuBar(bar);
+  }
+  return f;
+}
+
+void TFrameWindow::SetupWindow() {
+  TWindow::SetupWindow();
+  PlaceDecorations();
+}
+
+void TFrameWindow::PlaceDecorations() {
+  auto* f = static_cast<PFrame*>(Widget());
+  for (TWindow* d : topDecorations_)
+    if (d->Widget()) f->layout_->addWidget(d->Widget());
+  if (client_ && client_->Widget()) f->layout_->addWidget(client_->Widget(), 1);
+}
+
+void TFrameWindow::AssignMenu(int menuId) { menuId_ = menuId; }
+
+void TFrameWindow::SetIcon(const std::string& iconName) {
+  iconName_ = iconName;
+  if (Widget()) Widget()->setWindowIcon(QIcon(QString(":/icons/%1.png").arg(FromUtf8(iconName))));
+}
+
+void TFrameWindow::SetWindowText(const std::string& text) {
+  title_ = text;
+  if (Widget()) Widget()->setWindowTitle(FromUtf8(text));
+}
+
+std::string TFrameWindow::GetWindowText() const { return title_; }
+
+bool TFrameWindow::MenuHasItem(int id) const {
+  if (!Widget()) return false;
+  for (QAction* a : Widget()->findChildren<QAction*>())
+    if (a->data().toInt() == id) return true;
+  return false;
+}
+
+void TFrameWindow::RouteCommand(int id) {
+  TWindow* focus = GetFocus();
+  if (focus && IsChild(focus)) {
+    for (TWindow* w = focus; w; w = w->Parent)
+      if (w->EvCommand(id)) return;
+    return;
+  }
+  // No window inside the frame has the focus: the client window answers.
+  if (client_) client_->EvCommand(id);
+}
+
+void TFrameWindow::SetFocus() {
+  if (TWindow* r = Remembered()) {
+    remembered_ = nullptr;
+    r->SetFocus();
+    return;
+  }
+  remembered_ = nullptr;
+  if (TWindow* t = FirstTabStopDescendant()) {
+    t->SetFocus();
+    return;
+  }
+  TWindow::SetFocus();
+}
+
+TDecoratedFrame::TDecoratedFrame(TWindow* parent, const std::string& title, TWindow* client, bool)
+    : TFrameWindow(parent, title, client) {}
+
+void TDecoratedFrame::Insert(TWindow& decoration, TLocation) { topDecorations_.push_back(&decoration); }
+
+// ---------------------------------------------------------------- control bar
+
+void TControlGadget::SetBounds(const TRect& r) {
+  TGadget::SetBounds(r);
+  control_.MoveWindow(r.left, r.top, r.Width(), r.Height(), true);
+}
+
+class PBar : public QWidget {
+public:
+  PBar(TControlBar* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+
+protected:
+  void resizeEvent(QResizeEvent*) override { owner_->EvSize(width(), height()); }
+
+private:
+  TControlBar* owner_;
+};
+
+TControlBar::TControlBar(TWindow* parent, int pointSize) : TWindow(parent), pointSize_(pointSize) {}
+
+TControlBar::~TControlBar() = default;
+
+void TControlBar::Insert(TGadget* gadget) { gadgets_.emplace_back(gadget); }
+
+QWidget* TControlBar::MakeWidget(QWidget* parentWidget) {
+  auto* w = new PBar(this, parentWidget);
+  QFont f = w->font();
+  f.setPointSize(pointSize_);
+  f.setBold(false);
+  f.setItalic(false);
+  w->setFont(f);
+  return w;
+}
+
+void TControlBar::SetupWindow() {
+  TWindow::SetupWindow();
+  LayoutSession();
+}
+
+void TControlBar::EvSize(int, int) {}
+
+void TControlBar::LayoutSession() {
+  constexpr int kMargin = 4;
+  int tallest = 0;
+  for (auto& g : gadgets_) tallest = std::max(tallest, g->DesiredSize().cy);
+  barHeight_ = tallest + 2 * kMargin;
+  if (Widget()) Widget()->setFixedHeight(barHeight_);
+  int x = kMargin;
+  for (auto& g : gadgets_) {
+    TSize s = g->DesiredSize();
+    int y = kMargin + (tallest - s.cy) / 2;
+    g->SetBounds({x, y, x + s.cx, y + s.cy});
+    x += s.cx;
+  }
+}

@@ -1,0 +1,97 @@
+// The top-level frame: caption, menu bar, icon, decorations docked at its top and a client window.
+// Menu commands go from the focus window up through its parents; with no focus inside the frame
+// they go to the client window, so the menu never goes dead.
+#pragma once
+#include "Window.h"
+
+class QFont;
+
+class TFrameWindow : public TWindow {
+public:
+  TFrameWindow(TWindow* parent, const std::string& title, TWindow* client);
+  ~TFrameWindow() override;
+  TWindow* GetClientWindow() const { return client_; }
+  void AssignMenu(int menuId);
+  void SetIcon(const std::string& iconName);
+  void SetWindowText(const std::string& text) override;
+  std::string GetWindowText() const override;
+  // A menu command chosen by the user (tests call it by id, exactly as the menu does).
+  void RouteCommand(int id);
+  // When the frame is given the focus it passes it on: to the window remembered for it, else to
+  // its first tab-stop descendant; with neither it keeps it.
+  void SetFocus() override;
+  void RememberFocus(TWindow* w) { remembered_ = w; }
+  TWindow* Remembered() const { return TWindow::IsAlive(remembered_) ? remembered_ : nullptr; }
+  bool MenuHasItem(int id) const;
+
+protected:
+  QWidget* MakeWidget(QWidget* parentWidget) override;
+  void SetupWindow() override;
+  virtual void PlaceDecorations();
+
+protected:
+  TWindow* client_;
+  std::vector<TWindow*> topDecorations_;
+  TWindow* remembered_ = nullptr;
+  int menuId_ = 0;
+  std::string iconName_;
+  friend class FrameBridge;
+};
+
+class TDecoratedFrame : public TFrameWindow {
+public:
+  enum TLocation { Top };
+  TDecoratedFrame(TWindow* parent, const std::string& title, TWindow* client, bool trackMenuSelection = false);
+  void Insert(TWindow& decoration, TLocation where = Top);
+};
+
+// A bar of gadgets laid out from left to right.
+class TGadget {
+public:
+  virtual ~TGadget() = default;
+  virtual TSize DesiredSize() const = 0;
+  virtual void SetBounds(const TRect& r) { bounds_ = r; }
+  const TRect& Bounds() const { return bounds_; }
+
+private:
+  TRect bounds_;
+};
+
+class TControlGadget : public TGadget {
+public:
+  explicit TControlGadget(TWindow& control) : control_(control) {}
+  TSize DesiredSize() const override { return {control_.Attr.w, control_.Attr.h}; }
+  void SetBounds(const TRect& r) override;
+  TWindow& Control() const { return control_; }
+
+private:
+  TWindow& control_;
+};
+
+class TSeparatorGadget : public TGadget {
+public:
+  explicit TSeparatorGadget(int size) : size_(size) {}
+  TSize DesiredSize() const override { return {size_, 0}; }
+
+private:
+  int size_;
+};
+
+class TControlBar : public TWindow {
+public:
+  TControlBar(TWindow* parent, int pointSize);
+  ~TControlBar() override;
+  void Insert(TGadget* gadget);  // appended after the last one; owned
+  void LayoutSession();
+  const std::vector<std::unique_ptr<TGadget>>& Gadgets() const { return gadgets_; }
+  void EvSize(int width, int height) override;
+
+protected:
+  QWidget* MakeWidget(QWidget* parentWidget) override;
+  void SetupWindow() override;
+
+private:
+  std::vector<std::unique_ptr<TGadget>> gadgets_;
+  int pointSize_;
+  int barHeight_ = 0;
+};

@@ -1,0 +1,728 @@
+#include "Window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QValidator>
+#include <QWheelEvent>
+#include <unordered_set>
+
+#include "Application.h"
+#include "Modal.h"
+#include "TextCodec.h"
+
+namespace {
+
+constexpr const char* kOwnerProperty = "palimarWindow";
+
+std::unordered_set<const TWindow*>& LiveWindows() {
+  static std::unordered_set<const TWindow*> live;
+  return live;
+}
+
+QString FromUtf8(const std::string& s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+std::string ToUtf8(const QString& s) {
+  QByteArray b = s.toUtf8();
+  return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+void Tag(QWidget* w, TWindow* owner) {
+  w->setProperty(kOwnerProperty, QVariant::fromValue(reinterpret_cast<quintptr>(owner)));
+}
+
+}  // namespace
+
+// Offers every focus change to the parents of the window that loses it (nearest first), and keeps
+// an edit with a validator focused while its text is out of range.
+class FocusWatcher : public QObject {
+public:
+  static void Install() {
+    static FocusWatcher* watcher = nullptr;
+    if (watcher || !qApp) return;
+    watcher = new FocusWatcher(qApp);
+    QObject::connect(qApp, &QApplication::focusChanged, watcher,
+                     [](QWidget* old, QWidget* now) { OnFocusChanged(old, now); });
+  }
+
+private:
+  using QObject::QObject;
+  static void OnFocusChanged(QWidget* old, QWidget* now) {
+    TWindow* losing = TWindow::FromWidget(old);
+    TWindow* gaining = TWindow::FromWidget(now);
+    if (!losing || losing == gaining) return;
+    for (TWindow* p = losing->Parent; p; p = p->Parent)
+      if (p->HoldFocusHWnd(losing, gaining)) break;
+    // Leaving an edit for another window of this program: its validator must accept the text.
+    static bool checking = false;
+    auto* edit = dynamic_cast<TEdit*>(losing);
+    if (edit && edit->GetValidator() && gaining && now && old && now->window() == old->window() &&
+        !checking && !edit->IsValid()) {
+      checking = true;
+      QTimer::singleShot(0, [edit] {
+        if (TWindow::IsAlive(edit) && edit->IsCreated()) {
+          edit->SetFocus();
+          ShowMessageBox(edit, edit->GetValidator()->ErrorText(), ApplicationName(),
+                         MB_OK | MB_ICONEXCLAMATION);
+        }
+        checking = false;
+      });
+    }
+  }
+};
+
+// The generic widget of a window: forwards painting, resizing and the wheel.
+class PWidget : public QWidget {
+public:
+  PWidget(TWindow* owner, QWidget* parent) : QWidget(parent), owner_(owner) {}
+
+protected:
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    TDC dc(p);
+    QRect r = e->rect();
+    owner_->Paint(dc, true, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+  }
+  void resizeEvent(QResizeEvent*) override;
+  void wheelEvent(QWheelEvent* e) override {
+    if (owner_->Scroller) {
+      int steps = e->angleDelta().y() / 120;
+      if (steps) owner_->Scroller->ScrollBy(0, -steps);
+      e->accept();
+    } else {
+      QWidget::wheelEvent(e);
+    }
+  }
+
+public:
+  TWindow* owner_;
+  QWidget* client_ = nullptr;
+  QScrollBar* vbar_ = nullptr;
+};
+
+void PWidget::resizeEvent(QResizeEvent*) {
+  if (client_ == this || !client_) {
+    owner_->EvSize(width(), height());
+    return;
+  }
+  int sbw = vbar_ ? vbar_->sizeHint().width() : 0;
+  client_->setGeometry(0, 0, std::max(0, width() - sbw), height());
+  if (vbar_) vbar_->setGeometry(width() - sbw, 0, sbw, height());
+  owner_->EvSize(client_->width(), client_->height());
+}
+
+// ---------------------------------------------------------------- TWindow
+
+TWindow::TWindow(TWindow* parent, const std::string& title, int id) : Parent(parent), title_(title) {
+  Attr.id = id;
+  LiveWindows().insert(this);
+  if (Parent) Parent->AddChild(this);
+}
+
+TWindow::~TWindow() {
+  LiveWindows().erase(this);
+  while (!children_.empty()) delete children_.back();
+  delete Scroller;
+  Scroller = nullptr;
+  if (widget_) {
+    QWidget* w = widget_;
+    WidgetGone();
+    w->setProperty(kOwnerProperty, QVariant());
+    delete w;
+  }
+  if (Parent) Parent->RemoveChild(this);
+}
+
+bool TWindow::IsAlive(const TWindow* w) { return w && LiveWindows().count(w) != 0; }
+
+void TWindow::RemoveChild(TWindow* c) { std::erase(children_, c); }
+
+void TWindow::SetParent(TWindow* newParent) {
+  if (Parent == newParent) return;
+  if (Parent) Parent->RemoveChild(this);
+  Parent = newParent;
+  if (Parent) Parent->AddChild(this);
+}
+
+void TWindow::WidgetGone() {
+  widget_ = nullptr;
+  client_ = nullptr;
+}
+
+QWidget* TWindow::ClientWidget() const { return client_ ? client_ : widget_; }
+
+TWindow* TWindow::FromWidget(const QWidget* w) {
+  for (; w; w = w->parentWidget()) {
+    QVariant v = w->property(kOwnerProperty);
+    if (v.isValid()) {
+      auto* owner = reinterpret_cast<TWindow*>(v.value<quintptr>());
+      if (IsAlive(owner)) return owner;
+    }
+  }
+  return nullptr;
+}
+
+void TWindow::AdoptWidget(QWidget* w) {
+  widget_ = w;
+  Tag(w, this);
+}
+
+QWidget* TWindow::MakeWidget(QWidget* parentWidget) {
+  auto* w = new PWidget(this, parentWidget);
+  w->client_ = w;
+  if ((Attr.style & WS_VSCROLL) && Scroller) {
+    auto* inner = new PWidget(this, w);
+    inner->client_ = inner;
+    w->client_ = inner;
+    client_ = inner;
+    Tag(inner, this);
+  }
+  return w;
+}
+
+bool TWindow::Create() {
+  if (widget_) return true;
+  FocusWatcher::Install();
+  QWidget* parentWidget = nullptr;
+  if (Parent) {
+    if (!Parent->IsCreated()) return false;
+    parentWidget = Parent->ClientWidget();
+  }
+  widget_ = MakeWidget(parentWidget);
+  Tag(widget_, this);
+  if (Parent) widget_->setGeometry(Attr.x, Attr.y, std::max(0, Attr.w), std::max(0, Attr.h));
+  else if (Attr.w > 0 && Attr.h > 0) widget_->resize(Attr.w, Attr.h);
+  if (Scroller) Scroller->Attach();
+  if (hasBkgnd_) SetBkgndColor(bkgnd_);
+  ApplyColors();
+  SetupWindow();
+  if (Parent && (Attr.style & WS_VISIBLE) && widget_) widget_->show();
+  return widget_ != nullptr;
+}
+
+void TWindow::Show(bool show) {
+  if (!widget_ && show) Create();
+  if (widget_) widget_->setVisible(show);
+}
+
+void TWindow::Destroy() {
+  for (TWindow* c : children_) c->Destroy();
+  if (widget_) {
+    QWidget* w = widget_;
+    WidgetGone();
+    w->setProperty(kOwnerProperty, QVariant());
+    w->hide();
+    w->deleteLater();
+    w->setParent(nullptr);
+  }
+}
+
+void TWindow::SetupWindow() {
+  // Children made before this window existed get their windows now, in the order they were made.
+  std::vector<TWindow*> kids = children_;
+  for (TWindow* c : kids)
+    if (IsAlive(c) && !c->IsCreated()) c->Create();
+}
+
+bool TWindow::CanClose() {
+  for (TWindow* c : std::vector<TWindow*>(children_))
+    if (IsAlive(c) && !c->CanClose()) return false;
+  return true;
+}
+
+bool TWindow::HoldFocusHWnd(TWindow*, TWindow*) { return false; }
+bool TWindow::EvCommand(int) { return false; }
+void TWindow::EvChildNotify(int, int) {}
+long TWindow::EvMessage(int, long, long) { return 0; }
+void TWindow::EvSize(int, int) {}
+TCtlColor TWindow::EvCtlColor(TWindow*, int) { return {}; }
+void TWindow::Paint(TDC&, bool, const TRect&) {}
+
+void TWindow::SetFocus() {
+  if (widget_) widget_->setFocus(Qt::OtherFocusReason);
+}
+
+void TWindow::MoveWindow(int x, int y, int w, int h, bool repaint) {
+  Attr.x = x;
+  Attr.y = y;
+  Attr.w = w;
+  Attr.h = h;
+  if (!widget_) return;
+  widget_->setGeometry(x, y, std::max(0, w), std::max(0, h));
+  if (repaint) widget_->update();
+}
+
+TRect TWindow::GetWindowRect() const {
+  if (!widget_) return {Attr.x, Attr.y, Attr.x + Attr.w, Attr.y + Attr.h};
+  QPoint tl = widget_->mapToGlobal(QPoint(0, 0));
+  return {tl.x(), tl.y(), tl.x() + widget_->width(), tl.y() + widget_->height()};
+}
+
+TRect TWindow::GetClientRect() const {
+  QWidget* c = ClientWidget();
+  if (!c) return {0, 0, Attr.w, Attr.h};
+  return {0, 0, c->width(), c->height()};
+}
+
+TRect TWindow::GetRectInParent() const {
+  if (!widget_ || !Parent) return {Attr.x, Attr.y, Attr.x + Attr.w, Attr.y + Attr.h};
+  TRect r = GetWindowRect();
+  TPoint tl = Parent->ScreenToClient({r.left, r.top});
+  return {tl.x, tl.y, tl.x + r.Width(), tl.y + r.Height()};
+}
+
+TPoint TWindow::ScreenToClient(TPoint p) const {
+  QWidget* c = ClientWidget();
+  if (!c) return p;
+  QPoint q = c->mapFromGlobal(QPoint(p.x, p.y));
+  return {q.x(), q.y()};
+}
+
+void TWindow::SetWindowText(const std::string& text) {
+  title_ = text;
+  if (!widget_) return;
+  if (auto* l = qobject_cast<QLabel*>(widget_)) l->setText(FromUtf8(text));
+  else if (auto* b = qobject_cast<QAbstractButton*>(widget_)) b->setText(FromUtf8(text));
+  else if (auto* g = qobject_cast<QGroupBox*>(widget_)) g->setTitle(FromUtf8(text));
+  else widget_->setWindowTitle(FromUtf8(text));
+}
+
+std::string TWindow::GetWindowText() const {
+  if (!widget_) return title_;
+  if (auto* l = qobject_cast<QLabel*>(widget_)) return ToUtf8(l->text());
+  if (auto* b = qobject_cast<QAbstractButton*>(widget_)) return ToUtf8(b->text());
+  if (auto* g = qobject_cast<QGroupBox*>(widget_)) return ToUtf8(g->title());
+  return title_;
+}
+
+TWindow* TWindow::GetFocus() { return FromWidget(QApplication::focusWidget()); }
+
+bool TWindow::IsChild(const TWindow* w) const {
+  if (!IsAlive(w)) return false;
+  for (const TWindow* p = w->Parent; p; p = p->Parent)
+    if (p == this) return true;
+  return false;
+}
+
+TSize TWindow::GetTextExtent(const std::string& text) const {
+  QFontMetrics fm(widget_ ? widget_->font() : QApplication::font());
+  return {fm.horizontalAdvance(FromUtf8(text)), fm.height()};
+}
+
+void TWindow::Invalidate(bool) {
+  if (widget_) widget_->update();
+}
+
+void TWindow::UpdateWindow() {
+  if (widget_) widget_->repaint();
+}
+
+void TWindow::EnableWindow(bool enable) {
+  if (enable) Attr.style &= ~0x08000000u;
+  else Attr.style |= 0x08000000u;  // WS_DISABLED
+  if (widget_) widget_->setEnabled(enable);
+}
+
+bool TWindow::IsWindowEnabled() const {
+  return widget_ ? widget_->isEnabled() : !(Attr.style & 0x08000000u);
+}
+
+bool TWindow::IsWindowVisible() const { return widget_ && widget_->isVisible(); }
+
+void TWindow::SetBkgndColor(TColor c) {
+  hasBkgnd_ = true;
+  bkgnd_ = c;
+  for (QWidget* w : {widget_, client_}) {
+    if (!w) continue;
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, QColor(c.r, c.g, c.b));
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+  }
+}
+
+void TWindow::ApplyColors() {
+  int kind = CtlColorKind();
+  if (kind < 0 || !Parent || !widget_) return;
+  TCtlColor c = Parent->EvCtlColor(this, kind);
+  QPalette pal = widget_->palette();
+  if (c.setText) {
+    QColor t(c.text.r, c.text.g, c.text.b);
+    pal.setColor(QPalette::WindowText, t);
+    pal.setColor(QPalette::ButtonText, t);
+    pal.setColor(QPalette::Text, t);
+  }
+  if (c.hasBrush) {
+    QColor b(c.brush.r, c.brush.g, c.brush.b);
+    pal.setColor(QPalette::Window, b);
+    pal.setColor(QPalette::Base, b);
+    pal.setColor(QPalette::Button, b);
+    widget_->setAutoFillBackground(true);
+  }
+  widget_->setPalette(pal);
+}
+
+void TWindow::SendMessageToParent(int msg, long wParam, long lParam) {
+  if (Parent) Parent->EvMessage(msg, wParam, lParam);
+}
+
+int TWindow::MessageBox(const std::string& text, const std::string& caption, unsigned type) {
+  return ShowMessageBox(this, text, caption, type);
+}
+
+TApplication* TWindow::GetApplication() const { return TApplication::Current(); }
+
+TWindow* TWindow::ChildWithId(int id) const {
+  for (TWindow* c : children_)
+    if (c->Attr.id == id) return c;
+  return nullptr;
+}
+
+TWindow* TWindow::FirstTabStopDescendant() const {
+  for (TWindow* c : children_) {
+    if (c->IsCreated() && c->IsWindowVisible() && c->IsWindowEnabled() && (c->Attr.style & WS_TABSTOP))
+      return c;
+    if (TWindow* d = c->FirstTabStopDescendant()) return d;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- controls
+
+TControl::TControl(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h)
+    : TWindow(parent, text, id) {
+  Attr.x = x;
+  Attr.y = y;
+  Attr.w = w;
+  Attr.h = h;
+  Attr.style = WS_CHILD | WS_VISIBLE;
+}
+
+TControl::TControl(TWindow* parent, int resourceId) : TWindow(parent, "", resourceId), alias_(true) {}
+
+TStatic::TStatic(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h, int)
+    : TControl(parent, id, text, x, y, w, h) {}
+
+TStatic::TStatic(TWindow* parent, int resourceId) : TControl(parent, resourceId) {}
+
+QWidget* TStatic::MakeWidget(QWidget* parentWidget) {
+  auto* l = new QLabel(parentWidget);
+  l->setTextFormat(Qt::PlainText);  // a lyric like <b>x</b> shows as typed
+  l->setText(FromUtf8(title_));
+  l->setAlignment((right_ || (Attr.style & SS_RIGHT) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+  l->setFocusPolicy(Qt::NoFocus);
+  return l;
+}
+
+// ---- edit
+
+class QtRangeValidator : public QValidator {
+public:
+  QtRangeValidator(TValidator* v, QObject* parent) : QValidator(parent), v_(v) {}
+  State validate(QString& input, int&) const override {
+    return v_->IsValidInput(ToUtf8(input)) ? Acceptable : Invalid;
+  }
+
+private:
+  TValidator* v_;
+};
+
+class PLineEdit : public QLineEdit {
+public:
+  PLineEdit(TEdit* owner, QWidget* parent) : QLineEdit(parent), owner_(owner) {}
+  void DefaultKey() {
+    if (current_) QLineEdit::keyPressEvent(current_);
+  }
+  QKeyEvent* current_ = nullptr;
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    int ch = 0;
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ch = 13;
+    else if (!e->text().isEmpty() && e->text()[0].unicode() >= 0x20 &&
+             !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+      ch = e->text()[0].unicode();
+    if (!ch) {
+      QLineEdit::keyPressEvent(e);
+      return;
+    }
+    QKeyEvent* saved = current_;
+    current_ = e;
+    owner_->EvChar(ch, e->count(), 0);
+    current_ = saved;
+  }
+
+private:
+  TEdit* owner_;
+};
+
+TEdit::TEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h, int)
+    : TControl(parent, id, text, x, y, w, h), original_(text) {
+  Attr.style |= WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+}
+
+TEdit::~TEdit() = default;
+
+void TEdit::SetValidator(TValidator* v) {
+  validator_.reset(v);
+  if (auto* le = qobject_cast<QLineEdit*>(Widget()))
+    le->setValidator(v ? new QtRangeValidator(v, le) : nullptr);
+}
+
+QWidget* TEdit::MakeWidget(QWidget* parentWidget) {
+  auto* le = new PLineEdit(this, parentWidget);
+  le->setFrame(Attr.style & WS_BORDER);
+  le->setText(DecodeSongText(original_, &utf8_));
+  le->setCursorPosition(0);
+  le->setFocusPolicy((Attr.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+  if (validator_) le->setValidator(new QtRangeValidator(validator_.get(), le));
+  QObject::connect(le, &QLineEdit::textEdited, le, [this] {
+    edited_ = true;
+    EvUpdate();
+    if (Parent) Parent->EvChildNotify(GetId(), EN_UPDATE);
+  });
+  return le;
+}
+
+void TEdit::SetWindowText(const std::string& text) {
+  original_ = text;
+  title_ = text;
+  edited_ = false;
+  if (auto* le = qobject_cast<QLineEdit*>(Widget())) {
+    le->setText(DecodeSongText(text, &utf8_));
+    le->setCursorPosition(0);
+  }
+}
+
+std::string TEdit::GetWindowText() const {
+  auto* le = qobject_cast<QLineEdit*>(Widget());
+  if (!le || !edited_) return original_;
+  return EncodeSongText(le->text(), utf8_);
+}
+
+void TEdit::EvChar(int ch, int, int) {
+  auto* le = static_cast<PLineEdit*>(qobject_cast<QLineEdit*>(Widget()));
+  if (!le) return;
+  if (le->current_) {
+    le->DefaultKey();
+    return;
+  }
+  // Typed by the program rather than the keyboard: insert it as the keyboard would.
+  QString s(QChar(static_cast<char16_t>(ch)));
+  QString candidate = le->text();
+  candidate.insert(le->cursorPosition(), s);
+  if (validator_ && !validator_->IsValidInput(ToUtf8(candidate))) return;
+  le->insert(s);
+  edited_ = true;
+  EvUpdate();
+}
+
+bool TEdit::IsValid() const { return !validator_ || validator_->IsValid(GetWindowText()); }
+
+void TEdit::SelectAll() {
+  if (auto* le = qobject_cast<QLineEdit*>(Widget())) le->selectAll();
+}
+
+bool TRangeValidator::IsValidInput(const std::string& text) const {
+  for (char c : text) {
+    bool ok = (c >= '0' && c <= '9') || c == '+' || (c == '-' && min_ < 0);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool TRangeValidator::IsValid(const std::string& text) const {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool neg = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) neg = text[i++] == '-';
+  if (i == text.size()) return false;
+  long v = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    v = v * 10 + (text[i] - '0');
+    if (v > 1000000000L) return false;
+  }
+  if (neg) v = -v;
+  return v >= min_ && v <= max_;
+}
+
+std::string TRangeValidator::ErrorText() const {
+  return "Value is not in the range " + std::to_string(min_) + " to " + std::to_string(max_) + ".";
+}
+
+// ---- buttons
+
+int TButton::GetState() const {
+  auto* b = qobject_cast<QAbstractButton*>(Widget());
+  if (!b) return 0;
+  return (b->isChecked() ? BF_CHECKED : 0) | (b->isDown() ? BF_PUSHED : 0) |
+         (b->hasFocus() ? BF_FOCUSED : 0);
+}
+
+int TButton::GetCheck() const { return (GetState() & BF_CHECKED) ? 1 : 0; }
+
+void TButton::SetCheck(int state) {
+  if (auto* b = qobject_cast<QAbstractButton*>(Widget())) b->setChecked(state == 1);
+}
+
+void TButton::Click() {
+  if (auto* b = qobject_cast<QAbstractButton*>(Widget())) b->click();
+}
+
+void TButton::BNClicked() {
+  if (Parent) Parent->EvChildNotify(GetId(), BN_CLICKED);
+}
+
+class ButtonBridge {
+public:
+  static void Connect(TButton* owner, QAbstractButton* b) {
+    QObject::connect(b, &QAbstractButton::clicked, b, [owner] { owner->BNClicked(); });
+  }
+};
+
+TPushButton::TPushButton(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h,
+                         bool isDefault)
+    : TButton(parent, id, text, x, y, w, h), default_(isDefault) {
+  Attr.style |= WS_TABSTOP;
+}
+
+QWidget* TPushButton::MakeWidget(QWidget* parentWidget) {
+  auto* b = new QPushButton(FromUtf8(title_), parentWidget);
+  b->setDefault(default_);
+  b->setAutoDefault(default_);
+  b->setFocusPolicy((Attr.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+  ButtonBridge::Connect(this, b);
+  return b;
+}
+
+TGroupBox::TGroupBox(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h)
+    : TControl(parent, id, text, x, y, w, h) {}
+TGroupBox::TGroupBox(TWindow* parent, int resourceId) : TControl(parent, resourceId) {}
+
+QWidget* TGroupBox::MakeWidget(QWidget* parentWidget) {
+  auto* g = new QGroupBox(FromUtf8(title_), parentWidget);
+  g->setFocusPolicy(Qt::NoFocus);
+  return g;
+}
+
+TRadioButton::TRadioButton(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h,
+                           TGroupBox* group)
+    : TButton(parent, id, text, x, y, w, h), group_(group) {}
+TRadioButton::TRadioButton(TWindow* parent, int resourceId, TGroupBox* group)
+    : TButton(parent, resourceId), group_(group) {}
+
+QWidget* TRadioButton::MakeWidget(QWidget* parentWidget) {
+  auto* b = new QRadioButton(FromUtf8(title_), parentWidget);
+  // Exclusivity is ours: the program must be able to uncheck a checked button.
+  b->setAutoExclusive(false);
+  b->setFocusPolicy((Attr.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+  ButtonBridge::Connect(this, b);
+  return b;
+}
+
+void TRadioButton::BNClicked() {
+  SetCheck(1);
+  if (Parent) {
+    for (TWindow* c : Parent->Children()) {
+      auto* r = dynamic_cast<TRadioButton*>(c);
+      if (r && r != this && r->group_ == group_) r->SetCheck(0);
+    }
+    Parent->EvChildNotify(group_ ? group_->GetId() : GetId(), BN_CLICKED);
+  }
+}
+
+TCheckBox::TCheckBox(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h,
+                     TGroupBox*)
+    : TButton(parent, id, text, x, y, w, h) {}
+
+QWidget* TCheckBox::MakeWidget(QWidget* parentWidget) {
+  auto* b = new QCheckBox(FromUtf8(title_), parentWidget);
+  b->setFocusPolicy((Attr.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+  ButtonBridge::Connect(this, b);
+  return b;
+}
+
+// ---- scroll bar
+
+TScrollBar::TScrollBar(TWindow* parent, int id, int x, int y, int w, int h, bool horizontal)
+    : TControl(parent, id, "", x, y, w, h), horizontal_(horizontal) {}
+
+void TScrollBar::EvScroll(int) {}
+
+QWidget* TScrollBar::MakeWidget(QWidget* parentWidget) {
+  auto* s = new QScrollBar(horizontal_ ? Qt::Horizontal : Qt::Vertical, parentWidget);
+  s->setRange(0, 100);
+  s->setFocusPolicy(Qt::NoFocus);  // the arrows never take the keyboard focus
+  QObject::connect(s, &QAbstractSlider::actionTriggered, s, [this](int action) {
+    if (action == QAbstractSlider::SliderSingleStepSub) EvScroll(SB_LINEUP);
+    else if (action == QAbstractSlider::SliderSingleStepAdd) EvScroll(SB_LINEDOWN);
+  });
+  return s;
+}
+
+// ---- scroller
+
+TScroller::TScroller(TWindow* window, int xUnit, int yUnit, long xRange, long yRange)
+    : XUnit(xUnit), YUnit(yUnit), XRange(xRange), YRange(yRange), window_(window) {}
+
+TScroller::~TScroller() = default;
+
+void TScroller::Attach() {
+  auto* outer = static_cast<PWidget*>(window_->Widget());
+  if (!outer || outer->client_ == outer || bar_) return;
+  bar_ = new QScrollBar(Qt::Vertical, outer);
+  bar_->setFocusPolicy(Qt::NoFocus);
+  bar_->setSingleStep(1);
+  bar_->setPageStep(1);
+  bar_->setRange(0, static_cast<int>(YRange));
+  bar_->setValue(static_cast<int>(YPos));
+  outer->vbar_ = bar_;
+  QObject::connect(bar_, &QScrollBar::valueChanged, bar_, [this](int v) { ScrollTo(XPos, v); });
+}
+
+void TScroller::SetRange(long xRange, long yRange) {
+  XRange = xRange;
+  YRange = yRange;
+  if (bar_) bar_->setRange(0, static_cast<int>(yRange));  // clamps the position, which scrolls
+  ScrollTo(XPos, YPos);
+}
+
+void TScroller::ScrollTo(long x, long y) {
+  x = std::clamp(x, 0L, std::max(0L, XRange));
+  y = std::clamp(y, 0L, std::max(0L, YRange));
+  long dy = y - YPos;
+  XPos = x;
+  YPos = y;
+  if (dy && window_->ClientWidget()) window_->ClientWidget()->scroll(0, static_cast<int>(-dy * YUnit));
+  if (bar_ && bar_->value() != y) bar_->setValue(static_cast<int>(y));
+}
+
+// ---------------------------------------------------------------- bitmaps
+
+TBitmap::TBitmap(int resourceId)
+    : pixmap_(std::make_unique<QPixmap>(QString(":/bitmaps/%1.png").arg(resourceId))) {}
+TBitmap::~TBitmap() = default;
+int TBitmap::Width() const { return pixmap_->width(); }
+int TBitmap::Height() const { return pixmap_->height(); }
+const QPixmap& TBitmap::Pixmap() const { return *pixmap_; }
+
+void TDC::BitBlt(int x, int y, const TBitmap& bitmap) { painter_.drawPixmap(x, y, bitmap.Pixmap()); }
+
+const std::string& ApplicationName() {
+  static const std::string fallback = "PALIMAR";
+  TApplication* app = TApplication::Current();
+  return app ? app->Name() : fallback;
+}

@@ -1,0 +1,84 @@
+// The program's menu and dialog templates, as data. Dialog coordinates are dialog units.
+#include "Resource.h"
+
+namespace {
+
+const TMenuTemplate kMenu1001 = {
+    1001,
+    {
+        {"&File", 0,
+         {{"&Open...", 24332, {}},
+          {"&SaveAs...", 24334, {}},
+          {nullptr, 0, {}},
+          {"Info", 223, {}},
+          {nullptr, 0, {}},
+          {"Exit", 1, {}}}},
+        {"&Edit", 0,
+         {{"&Insert", 0,
+           {{"&Text", 101, {}},
+            {"&Copyright", 102, {}},
+            {"&Seq/Track Name", 103, {}},
+            {"&Instrument", 104, {}},
+            {"&Lyric", 105, {}},
+            {"&Marker", 106, {}},
+            {"Cue &Point", 107, {}},
+            {"&Other...", 108, {}}}},
+          {"&Delete", 300, {}}}},
+        {"&Help", 0, {{"How to &use Palimar", 501, {}}, {"&About...", 502, {}}}},
+    }};
+
+constexpr uint32_t kRadio = WS_CHILD | WS_VISIBLE;  // no tab stop, no group start
+constexpr uint32_t kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+
+// Other Types: choose a text event type 8 to 15.
+const TDialogTemplate kDialog203 = {
+    203, "Other Types", 18, 21, 215, 49, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME,
+    nullptr, 0,
+    {
+        {3001, TControlKind::GroupBox, "", 11, 0, 193, 20, WS_CHILD | WS_VISIBLE},
+        {112, TControlKind::RadioButton, "8", 16, 6, 20, 10, kRadio, 3001},
+        {113, TControlKind::RadioButton, "9", 39, 6, 20, 10, kRadio, 3001},
+        {114, TControlKind::RadioButton, "10", 62, 6, 20, 10, kRadio, 3001},
+        {115, TControlKind::RadioButton, "11", 85, 6, 20, 10, kRadio, 3001},
+        {116, TControlKind::RadioButton, "12", 108, 6, 20, 10, kRadio, 3001},
+        {117, TControlKind::RadioButton, "13", 131, 6, 20, 10, kRadio, 3001},
+        {118, TControlKind::RadioButton, "14", 154, 6, 20, 10, kRadio, 3001},
+        {119, TControlKind::RadioButton, "15", 177, 6, 20, 10, kRadio, 3001},
+        {1, TControlKind::PushButton, "OK", 47, 30, 43, 15, kButton},
+        {2, TControlKind::PushButton, "Cancel", 125, 30, 42, 15, kButton},
+    }};
+
+// About: the title picture and an OK button, no caption.
+const TDialogTemplate kDialog1003 = {
+    1003, nullptr, 21, 35, 194, 119, WS_POPUP | WS_VISIBLE | DS_SYSMODAL, "MS Sans Serif", 8,
+    {
+        {1, TControlKind::DefPushButton, "OK", 72, 96, 50, 14, kButton},
+    }};
+
+// File Information: the open song's name and header values.
+const TDialogTemplate kDialog1010 = {
+    1010, "File Information", 125, 90, 134, 109,
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, "MS Sans Serif", 8,
+    {
+        {-1, TControlKind::Static, "File:", 9, 7, 50, 10, WS_CHILD | WS_VISIBLE | SS_RIGHT},
+        {222, TControlKind::Static, "", 67, 7, 57, 10, WS_CHILD | WS_VISIBLE | SS_LEFT},
+        {-1, TControlKind::Static, "Format:", 9, 22, 50, 10, WS_CHILD | WS_VISIBLE | SS_RIGHT},
+        {333, TControlKind::Static, "", 67, 22, 57, 10, WS_CHILD | WS_VISIBLE | SS_LEFT},
+        {-1, TControlKind::Static, "Clicks/quarter:", 9, 37, 50, 10, WS_CHILD | WS_VISIBLE | SS_RIGHT},
+        {555, TControlKind::Static, "", 67, 37, 57, 10, WS_CHILD | WS_VISIBLE | SS_LEFT},
+        {-1, TControlKind::Static, "Tracks:", 9, 52, 50, 10, WS_CHILD | WS_VISIBLE | SS_RIGHT},
+        {444, TControlKind::Static, "", 67, 52, 57, 10, WS_CHILD | WS_VISIBLE | SS_LEFT},
+        {-1, TControlKind::Static, "Measures:", 9, 67, 50, 10, WS_CHILD | WS_VISIBLE | SS_RIGHT},
+        {666, TControlKind::Static, "", 67, 67, 57, 10, WS_CHILD | WS_VISIBLE | SS_LEFT},
+        {1, TControlKind::DefPushButton, "OK", 42, 87, 50, 14, kButton},
+    }};
+
+}  // namespace
+
+const TDialogTemplate* FindDialogTemplate(int id) {
+  for (const TDialogTemplate* t : {&kDialog203, &kDialog1003, &kDialog1010})
+    if (t->id == id) return t;
+  return nullptr;
+}
+
+const TMenuTemplate* FindMenuTemplate(int id) { return id == kMenu1001.id ? &kMenu1001 : nullptr; }

@@ -1,0 +1,199 @@
+#include "TMyWindow.h"
+
+#include <cstdio>
+
+#include "Modal.h"
+#include "TMFText.h"
+#include "Welcome.h"
+
+TMyWindow* MyMainWindow = nullptr;
+int nextEditId = 0;
+
+namespace {
+
+constexpr TColor kLightGrey{192, 192, 192};
+constexpr int kLabelX = 10;
+constexpr int kStrEditX = 200;
+
+}  // namespace
+
+TStrEdit::TStrEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h)
+    : TEdit(parent, id, text, x, y, w, h) {}
+
+void TStrEdit::EvUpdate() { SendMessageToParent(MSG_STRCHANGED, 0, 0); }
+
+TMyWindow::TMyWindow(TWindow* parent) : TWindow(parent, "") {
+  Attr.style |= WS_CHILD | WS_VISIBLE | WS_VSCROLL;
+  Attr.w = 500;
+  Attr.h = 300;
+  SetBkgndColor(kLightGrey);
+  // Never visible: width 0. It only groups the track buttons, growing one row per track.
+  trackGroup = new TGroupBox(this, 4001, "", 0, 0, 0, 0);
+  auto* welcome = new TWelcome(this);
+  if (TMFText* app = App()) app->welcome = welcome;
+  Scroller = new TScroller(this, 0, ROWHEIGHT, 0, 50);
+}
+
+TMyWindow::~TMyWindow() {
+  RBList.clear();
+  WinHelp(this, "", HELP_QUIT, 0);
+  if (MyMainWindow == this) MyMainWindow = nullptr;
+}
+
+// ---------------------------------------------------------------- rows
+
+TStatic* TMyWindow::MakeLabel(const std::string& text, int row, int x) {
+  int s = Scroller->YUnit * static_cast<int>(Scroller->YPos);
+  int w = GetTextExtent(text).cx;
+  return new TStatic(this, -1, text, x, ROWHEIGHT * row + 20 - s, w, 20,
+                     static_cast<int>(text.size()) + 1);
+}
+
+int TMyWindow::StrEditWidth() const {
+  // A client area of 200 pixels or less leaves no room: the edit is 0 wide, never negative.
+  double w = (GetClientRect().Width() - kStrEditX) * 0.85;
+  return w > 0 ? static_cast<int16_t>(w) : 0;
+}
+
+TStrEdit* TMyWindow::MakeStrEdit(const std::string& text, int row) {
+  int s = Scroller->YUnit * static_cast<int>(Scroller->YPos);
+  int id = 100 + nextEditId++;
+  return new TStrEdit(this, id, text, kStrEditX, ROWHEIGHT * row + 16 - s, StrEditWidth(), 30);
+}
+
+void TMyWindow::AddTrackRecord(const std::string& name, int row, int x) {
+  TRect r = trackGroup->GetClientRect();
+  trackGroup->MoveWindow(0, 0, r.Width(), trackGroup->Attr.h + ROWHEIGHT, true);
+  RBList.push_back(std::make_unique<RB>(RB{name, static_cast<int16_t>(row), static_cast<int16_t>(x)}));
+}
+
+void TMyWindow::MakeTrackButtons() {
+  int s = Scroller->YUnit * static_cast<int>(Scroller->YPos);
+  for (auto& rb : RBList) {
+    auto* button = new TRadioButton(this, 3000 + rb->row, rb->name, rb->x, ROWHEIGHT * rb->row + 20 - s,
+                                    10 * static_cast<int>(rb->name.size()), 20, trackGroup);
+    doc.MFText[static_cast<size_t>(rb->row)].TypeCtl = button;
+    button->Create();
+  }
+}
+
+void TMyWindow::SetRowRange() { Scroller->SetRange(0, doc.numRows + 1); }
+
+int TMyWindow::FindFocusedRow(TWindow* focus) const {
+  for (int r = 0; r < doc.numRows; ++r) {
+    const MFRow& row = doc.MFText[static_cast<size_t>(r)];
+    if (row.Type == TRACKNUMTYPE) {
+      // A track is chosen by its button being checked and focused (and not held down).
+      auto* button = dynamic_cast<TButton*>(row.TypeCtl);
+      if (button && button->GetState() == (BF_CHECKED | BF_FOCUSED)) return r;
+    } else if (row.Type != TIMESIGTYPE) {
+      if (focus && row.TextEdit == focus) return r;
+    }
+  }
+  return doc.numRows;
+}
+
+void TMyWindow::MoveRowControls(int row, int dy) {
+  const MFRow& r = doc.MFText[static_cast<size_t>(row)];
+  auto move = [this, dy](TWindow* w) {
+    if (!w) return;
+    TRect rc = w->GetRectInParent();
+    w->MoveWindow(rc.left, rc.top + dy, rc.Width(), rc.Height(), true);
+  };
+  move(r.TypeCtl);
+  if (r.Type != TRACKNUMTYPE && r.Type != TIMESIGTYPE) move(r.TextEdit);
+  if (r.Type != TRACKNUMTYPE) move(r.MBCLabel);
+}
+
+void TMyWindow::ClearRows() {
+  for (MFRow& row : doc.MFText) {
+    delete row.TextEdit;
+    delete row.TypeCtl;
+    delete row.MBCLabel;
+    row = MFRow{};
+  }
+  doc.numRows = 0;
+  doc.trackNumber = 0;
+}
+
+void TMyWindow::CloseWelcome() {
+  TMFText* app = App();
+  if (app && app->welcome) {
+    delete app->welcome;
+    app->welcome = nullptr;
+  }
+}
+
+// ---------------------------------------------------------------- responses
+
+void TMyWindow::SetupWindow() {
+  if (TMFText* app = App(); app && app->welcome && Parent) {
+    TRect fc = Parent->GetClientRect();
+    app->welcome->Attr.x = (fc.Width() - app->welcome->Attr.w) / 2;
+    app->welcome->Attr.y = (fc.Height() - app->welcome->Attr.h) / 2;
+  }
+  TWindow::SetupWindow();
+  SetFocus();
+}
+
+bool TMyWindow::HoldFocusHWnd(TWindow* losing, TWindow* gaining) {
+  int f = FindFocusedRow(losing);
+  if (f < doc.numRows && doc.MFText[static_cast<size_t>(f)].Type == TRACKNUMTYPE && IsChild(gaining)) {
+    // Moving from a chosen track to another control of this window drops the choice.
+    if (auto* b = dynamic_cast<TButton*>(doc.MFText[static_cast<size_t>(f)].TypeCtl))
+      b->SetCheck(0);
+  }
+  return TWindow::HoldFocusHWnd(losing, gaining);
+}
+
+bool TMyWindow::EvCommand(int id) {
+  switch (id) {
+    case 24332: CmFileOpen(); return true;
+    case 24334: CmFileSaveAs(); return true;
+    case 223: CmInfo(); return true;
+    case 1: CmExit(); return true;
+    case 101: case 102: case 103: case 104: case 105: case 106: case 107: CmInsert(id); return true;
+    case 108: CmInsertOther(); return true;
+    case 300: CmDelete(); return true;
+    case 501: CmHelp(); return true;
+    case 502: CmAbout(); return true;
+    default: return false;
+  }
+}
+
+void TMyWindow::EvSize(int width, int) {
+  double w = (width - kStrEditX) * 0.85;
+  int editWidth = w > 0 ? static_cast<int16_t>(w) : 0;
+  for (int r = 0; r < doc.numRows; ++r) {
+    const MFRow& row = doc.MFText[static_cast<size_t>(r)];
+    if (row.Type == TRACKNUMTYPE || row.Type == TIMESIGTYPE || !row.TextEdit) continue;
+    TRect rc = row.TextEdit->GetRectInParent();
+    row.TextEdit->MoveWindow(rc.left, rc.top, editWidth, rc.Height(), true);
+  }
+  Invalidate(true);
+}
+
+TCtlColor TMyWindow::EvCtlColor(TWindow*, int kind) {
+  TCtlColor c;
+  if (kind == CTLCOLOR_BTN) {
+    c.setText = c.setBk = c.hasBrush = true;
+    c.text = {0, 0, 255};
+    c.bk = c.brush = kLightGrey;
+  } else if (kind == CTLCOLOR_STATIC) {
+    c.setText = c.setBk = c.hasBrush = true;
+    c.text = {0, 0, 0};
+    c.bk = c.brush = kLightGrey;
+  }
+  return c;
+}
+
+long TMyWindow::EvMessage(int msg, long, long) {
+  if (msg == MSG_STRCHANGED) doc.modified = 1;
+  return 0;
+}
+
+void TMyWindow::ErrorBox(const std::string& text) { ShowMessageBox(this, text, "MF Error", MB_OK); }
+
+void TMyWindow::TooManyMessages() {
+  ShowMessageBox(this, "Too many messages", "", MB_OK | MB_ICONEXCLAMATION);
+}

@@ -1,0 +1,108 @@
+// The main window: it owns the song document and shows it as rows of controls, one row per track,
+// string and time signature, 30 pixels apart. Its member functions live with the subsystem that
+// owns them: layout here, loading and saving in loadsave/, Insert and Delete in editing/.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FileHandler.h"
+#include "SongDocument.h"
+#include "Window.h"
+
+class TWelcome;
+
+constexpr int ROWHEIGHT = 30;   // pixels between rows, and one scroll unit
+constexpr int MSG_STRCHANGED = 9090;  // a string edit tells its parent that the user changed it
+
+// The edit of one string. It reports every change the user makes to the main window.
+class TStrEdit : public TEdit {
+public:
+  TStrEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h);
+
+protected:
+  void EvUpdate() override;
+};
+
+class TMyWindow : public TWindow, public TFileHandler {
+public:
+  // One track button to make when the song has been read.
+  struct RB {
+    std::string name;  // "Track %i"
+    int16_t row;       // index of the track row in MFText
+    int16_t x;         // always 10
+  };
+
+  explicit TMyWindow(TWindow* parent);
+  ~TMyWindow() override;
+
+  SongDocument doc;
+  std::vector<std::unique_ptr<RB>> RBList;
+  TGroupBox* trackGroup;
+
+  // What the row table could not hold when the song was read, so that saving copies it unchanged:
+  // from the text event numbered overflowText (0-based, in its track) of track chunk overflowTrack
+  // on, and every track chunk after it. overflowTrack is -1 when everything fitted.
+  int overflowTrack = -1;
+  int32_t overflowText = 0;
+
+  // --- rows and layout
+  TStatic* MakeLabel(const std::string& text, int row, int x);  // made, not shown
+  TStrEdit* MakeStrEdit(const std::string& text, int row);       // made, not shown
+  void AddTrackRecord(const std::string& name, int row, int x);
+  void MakeTrackButtons();
+  void SetRowRange();  // vertical scroll range: numRows + 1 rows
+  int FindFocusedRow(TWindow* focus) const;  // numRows when no row is focused
+  void MoveRowControls(int row, int dy);
+  void ClearRows();
+  int StrEditWidth() const;  // (client width - 200) * 0.85, never negative
+  void CloseWelcome();
+
+  // --- window responses
+  bool HoldFocusHWnd(TWindow* losing, TWindow* gaining) override;
+  bool CanClose() override;
+  void SetupWindow() override;
+  bool EvCommand(int id) override;
+  void EvSize(int width, int height) override;
+  TCtlColor EvCtlColor(TWindow* child, int kind) override;
+  long EvMessage(int msg, long wParam, long lParam) override;
+
+  // --- commands (menu 1001)
+  void CmFileOpen();
+  void CmFileSaveAs();
+  void CmInfo();
+  void CmExit();
+  void CmInsert(int commandId);
+  void CmInsertOther();
+  void CmDelete();
+  void CmHelp();
+  void CmAbout();
+
+  // --- loading
+  void LoadSong();
+  void StoreHeader(int16_t format, int16_t ntrks, int16_t division);
+  void AddTrackRow();
+  void AddTextRow(int type, int32_t length, const unsigned char* bytes);
+  void AddTimeSignature(int nn, int dd, uint32_t t);
+  void EndTrack();
+
+  // --- saving: Save As's steps after the dialog; true when the new file was written
+  bool SaveAs();
+  // Asks the exit prompt's question under the caption; false when the user cancelled or a save
+  // chosen from it failed.
+  bool AskToSave(const std::string& caption);
+
+  // --- editing
+  int FindInsertRow(int startIndex, uint32_t t) const;
+  MBC ReadMBC() const;
+
+  void ErrorBox(const std::string& text);       // caption "MF Error", OK, no icon
+  void TooManyMessages();                       // the full-table warning
+
+private:
+  bool tooManyShown_ = false;  // "Too many messages" is shown once per load
+  friend class TMyWindowLoader;
+};
+
+extern TMyWindow* MyMainWindow;
+extern int nextEditId;  // string edits take ids 100 + nextEditId; never reset, so never reused

@@ -1,0 +1,134 @@
+// Starts the whole program in-process on the offscreen platform and drives it as a person would:
+// focus a control, type, press Enter, click, choose a menu command through the frame's routing,
+// and answer every box and dialog through a scripted responder that records what was asked.
+#pragma once
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <deque>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Dialog.h"
+#include "Frame.h"
+#include "Modal.h"
+#include "TMFText.h"
+#include "TMyWindow.h"
+
+class ScriptedResponder : public TModalResponder {
+public:
+  struct HelpCall {
+    std::string file;
+    unsigned command;
+  };
+
+  // --- answers, used in order; a box with no answer left gets its first button (OK or Yes)
+  std::deque<int> boxAnswers;
+  std::deque<TFileDialogResult> fileAnswers;  // none left: the dialog is cancelled
+  std::deque<std::function<int(TDialog&)>> dialogScripts;  // none left: the dialog is cancelled
+
+  // --- what was asked
+  std::vector<TMessageBoxRequest> boxes;
+  std::vector<TFileDialogRequest> fileDialogs;
+  std::vector<int> dialogs;  // template ids
+  std::vector<HelpCall> help;
+
+  int MessageBox(const TMessageBoxRequest& r) override {
+    boxes.push_back(r);
+    if (!boxAnswers.empty()) {
+      int a = boxAnswers.front();
+      boxAnswers.pop_front();
+      return a;
+    }
+    return (r.type & MB_BUTTONMASK) == MB_OK ? IDOK : IDYES;
+  }
+  TFileDialogResult FileDialog(const TFileDialogRequest& r) override {
+    fileDialogs.push_back(r);
+    if (fileAnswers.empty()) return {};
+    TFileDialogResult a = fileAnswers.front();
+    fileAnswers.pop_front();
+    return a;
+  }
+  int ExecuteDialog(TDialog& d) override {
+    dialogs.push_back(d.GetId());
+    if (dialogScripts.empty()) return IDCANCEL;
+    auto script = dialogScripts.front();
+    dialogScripts.pop_front();
+    return script(d);
+  }
+  void Help(TWindow*, const std::string& file, unsigned command, unsigned long) override {
+    help.push_back({file, command});
+  }
+
+  void AnswerFile(const std::string& path) { fileAnswers.push_back({true, path, 2}); }
+  void CancelFile() { fileAnswers.push_back({false, "", 1}); }
+  std::string LastBoxText() const { return boxes.empty() ? "" : boxes.back().text; }
+};
+
+// The program, started as the entry point starts it but without entering the message loop.
+class Program {
+public:
+  Program() {
+    SetModalResponder(&responder);
+    app = std::make_unique<TMFText>();
+    app->InitInstance();
+    QWidget* top = frame()->Widget();
+    top->resize(800, 600);
+    top->show();
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+    (void)QTest::qWaitForWindowActive(top);
+    ProcessEvents();
+  }
+  ~Program() {
+    app.reset();
+    SetModalResponder(nullptr);
+    ProcessEvents();
+  }
+
+  TMyDecFrame* frame() const { return static_cast<TMyDecFrame*>(app->GetMainWindow()); }
+  TMyWindow* win() const { return MyMainWindow; }
+  SongDocument& doc() const { return MyMainWindow->doc; }
+  const MFRow& row(int r) const { return MyMainWindow->doc.MFText[static_cast<size_t>(r)]; }
+
+  // --- a person at the keyboard and mouse
+  void Command(int id) {
+    frame()->RouteCommand(id);
+    ProcessEvents();
+  }
+  void Focus(TWindow* w) {
+    w->SetFocus();
+    ProcessEvents();
+  }
+  void Type(TWindow* w, const std::string& text) {
+    QTest::keyClicks(w->Widget(), QString::fromUtf8(text.c_str()));
+    ProcessEvents();
+  }
+  void Key(TWindow* w, Qt::Key key) {
+    QTest::keyClick(w->Widget(), key);
+    ProcessEvents();
+  }
+  void Enter(TWindow* w) { Key(w, Qt::Key_Return); }
+  void Click(TWindow* w) {
+    QWidget* wd = w->Widget();
+    QTest::mouseClick(wd, Qt::LeftButton, {}, QPoint(std::min(8, wd->width() / 2), wd->height() / 2));
+    ProcessEvents();
+  }
+  void ClickArrow(TWindow* scrollBar, bool upOrLeft) {
+    auto* sb = qobject_cast<QScrollBar*>(scrollBar->Widget());
+    sb->triggerAction(upOrLeft ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+    ProcessEvents();
+  }
+  // Opens a song through File > Open with the dialog answered by path.
+  void Open(const std::string& path) {
+    responder.AnswerFile(path);
+    Focus(win());
+    Command(24332);
+  }
+
+  ScriptedResponder responder;
+  std::unique_ptr<TMFText> app;
+};
