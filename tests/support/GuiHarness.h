@@ -17,6 +17,7 @@
 #include "Modal.h"
 #include "TMFText.h"
 #include "TMyWindow.h"
+#include "Welcome.h"
 
 class ScriptedResponder : public TModalResponder {
 public:
