@@ -1,9 +1,227 @@
-// PENDING: replaced by the loading subsystem.
+// Loading a song: one pass of the reader turns a Standard MIDI File into rows, one per track
+// chunk, text event and time signature, each labelled with its Measure/Beat/Click.
+#include <cstdio>
+#include <filesystem>
+
+#include "Modal.h"
+#include "SourceFile.h"
 #include "TMyWindow.h"
-void TMyWindow::CmFileOpen() {}
-void TMyWindow::LoadSong() {}
-void TMyWindow::StoreHeader(int16_t, int16_t, int16_t) {}
-void TMyWindow::AddTrackRow() {}
-void TMyWindow::AddTextRow(int, int32_t, const unsigned char*) {}
-void TMyWindow::AddTimeSignature(int, int, uint32_t) {}
-void TMyWindow::EndTrack() {}
+#include "midifile.h"
+
+namespace {
+
+// Position in the file being read: which track chunk, and how many text events it has had.
+int trackIndex = -1;
+int32_t textOrdinal = 0;
+
+// The first read checks the whole file before the document is touched.
+std::string checkMessage;
+bool sawHeader = false;
+int16_t checkDivision = 0;
+
+void checkReport(const char* msg) { checkMessage = msg; }
+void checkHeader(int16_t, int16_t, int16_t division) {
+  sawHeader = true;
+  checkDivision = division;
+}
+
+void storeHeaderHook(int16_t format, int16_t ntrks, int16_t division) {
+  MyMainWindow->StoreHeader(format, ntrks, division);
+}
+void trackBeginHook() {
+  ++trackIndex;
+  textOrdinal = 0;
+  MyMainWindow->AddTrackRow();
+}
+void textEventHook(int type, int32_t len, const unsigned char* msg) {
+  MyMainWindow->AddTextRow(type, len, msg);
+  ++textOrdinal;
+}
+void timeSignatureHook(int nn, int dd, int, int) { MyMainWindow->AddTimeSignature(nn, dd, mf_get_clicks()); }
+void trackFinishHook() { MyMainWindow->EndTrack(); }
+void reportHook(const char* msg) { MyMainWindow->ErrorBox(msg); }
+
+// A path is shown from its end when the caption would pass 49 characters, never cutting a
+// UTF-8 character in two.
+std::string FitToCaption(const std::string& prefix, const std::string& path) {
+  constexpr size_t kMax = 49;
+  if (prefix.size() + path.size() <= kMax) return prefix + path;
+  size_t keep = kMax - prefix.size() - 3;
+  size_t start = path.size() - keep;
+  while (start < path.size() && (static_cast<unsigned char>(path[start]) & 0xC0) == 0x80) ++start;
+  return prefix + "..." + path.substr(start);
+}
+
+}  // namespace
+
+std::string TMyWindow::CaptionFor(const std::string& path) const { return FitToCaption("Palimar: ", path); }
+
+bool TMyWindow::LoadSong(const std::string& path) {
+  if (!openSourceFile(path.c_str())) {
+    ShowMessageBox(this, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+
+  // Read the whole song once without touching the document: a malformed file, or one whose
+  // time is not counted in clicks per quarter note, leaves the song on screen as it was.
+  clearReaderHooks();
+  Mf_getc = readSourceByte;
+  Mf_fileheader = checkHeader;
+  Mf_report = checkReport;
+  checkMessage.clear();
+  sawHeader = false;
+  checkDivision = 0;
+  int failed = mfread();
+  if (failed || (sawHeader && checkDivision <= 0)) {
+    closeSourceFile();
+    clearReaderHooks();
+    if (failed)
+      ErrorBox(checkMessage);
+    else
+      ErrorBox(checkDivision < 0 ? "This song counts time in SMPTE frames, not in clicks per quarter note: "
+                                   "it cannot be edited"
+                                 : "This song has a division of 0 clicks per quarter note: it cannot be edited");
+    return false;
+  }
+  std::rewind(sourceFile);
+
+  ClearRows();
+  RBList.clear();
+  doc.TSMap.clear();
+  doc.lastMeasure = 0;
+  overflowTrack = -1;
+  overflowText = 0;
+  tooManyShown_ = false;
+  trackIndex = -1;
+  textOrdinal = 0;
+
+  clearReaderHooks();
+  Mf_getc = readSourceByte;
+  Mf_fileheader = storeHeaderHook;
+  Mf_trackbegin = trackBeginHook;
+  Mf_textevent = textEventHook;
+  Mf_timesignature = timeSignatureHook;
+  Mf_trackfinish = trackFinishHook;
+  Mf_report = reportHook;
+
+  doc.ResetMap();
+  mfread();
+  // The last span reaches to the measure where reading stopped.
+  doc.CloseMap(mf_get_clicks());
+  closeSourceFile();
+  MakeTrackButtons();
+  doc.fileName = path;
+  return true;
+}
+
+void TMyWindow::StoreHeader(int16_t format, int16_t ntrks, int16_t division) {
+  doc.format = format;
+  doc.numTracks = ntrks;
+  doc.cpq = division;
+}
+
+void TMyWindow::AddTrackRow() {
+  if (doc.numRows >= MAXROWS) {
+    // No slot for the track's row or its button: the track is kept in the file, and saving copies
+    // it whole.
+    if (overflowTrack < 0) {
+      overflowTrack = trackIndex;
+      overflowText = 0;
+    }
+    if (!tooManyShown_) {
+      tooManyShown_ = true;
+      TooManyMessages();
+    }
+    return;
+  }
+  ++doc.trackNumber;
+  char name[24];
+  std::snprintf(name, sizeof name, "Track %i", static_cast<int>(doc.trackNumber));
+  MFRow& row = doc.MFText[static_cast<size_t>(doc.numRows)];
+  row.Type = TRACKNUMTYPE;
+  AddTrackRecord(name, doc.numRows, 10);
+  ++doc.numRows;
+  SetRowRange();
+}
+
+void TMyWindow::AddTextRow(int type, int32_t length, const unsigned char* bytes) {
+  if (doc.numRows >= MAXROWS) {
+    if (overflowTrack < 0) {
+      overflowTrack = trackIndex;
+      overflowText = textOrdinal;
+    }
+    if (!tooManyShown_) {
+      tooManyShown_ = true;
+      TooManyMessages();
+    }
+    return;
+  }
+  int r = doc.numRows;
+  MFRow& row = doc.MFText[static_cast<size_t>(r)];
+  row.Time = mf_get_clicks();
+  row.MBCLabel = MakeLabel(FormatMBC(doc.ClicksToMBC(row.Time)), r, 10);
+  row.MBCLabel->Create();
+  // A zero byte would end the text in the edit: it shows as a space, and the string keeps its length.
+  std::string text(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length > 0 ? length : 0));
+  for (char& ch : text)
+    if (ch == '\0') ch = ' ';
+  row.Type = static_cast<int16_t>(type);
+  auto* typeLabel = MakeLabel(typeNames[type & 0x0F], r, 100);
+  row.TypeCtl = typeLabel;
+  row.TextEdit = MakeStrEdit(text, r);
+  typeLabel->Create();
+  row.TextEdit->Create();
+  ++doc.numRows;
+  SetRowRange();
+}
+
+void TMyWindow::AddTimeSignature(int nn, int dd, uint32_t t) {
+  int16_t den = doc.AddTimeSignatureToMap(nn, dd, t);
+  if (doc.numRows >= MAXROWS) {
+    if (!tooManyShown_) {
+      tooManyShown_ = true;
+      TooManyMessages();
+    }
+    return;
+  }
+  int r = doc.numRows;
+  MFRow& row = doc.MFText[static_cast<size_t>(r)];
+  row.Type = TIMESIGTYPE;
+  row.Time = t;
+  char text[40];
+  std::snprintf(text, sizeof text, "Time Signature: %d/%d", nn, static_cast<int>(den));
+  auto* label = MakeLabel(text, r, 100);
+  row.TypeCtl = label;
+  row.MBCLabel = MakeLabel(FormatMBC(doc.ClicksToMBC(t)), r, 10);
+  row.MBCLabel->Create();
+  label->Create();
+  ++doc.numRows;
+  SetRowRange();
+}
+
+void TMyWindow::EndTrack() {
+  int16_t m = doc.ClicksToMBC(mf_get_clicks()).m;
+  if (m > doc.lastMeasure) doc.lastMeasure = m;
+}
+
+void TMyWindow::CmFileOpen() {
+  CloseWelcome();
+  Invalidate(true);
+  UpdateWindow();
+  // Opening replaces the strings: unsaved changes are offered a save first.
+  if (doc.modified && !AskToSave("Open File")) return;
+
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string folder;
+  if (doc.IsOpen()) folder = fs::path(doc.fileName).parent_path().string();
+  else if (fs::is_directory("c:\\orvo\\songs", ec)) folder = "c:\\orvo\\songs";
+  else folder = fs::current_path(ec).string();
+  SetInitialDir(folder);
+  nFilterIndex = 2;
+  if (!OpenDialog(doc.fileName)) return;
+  std::string path = GetFileName();
+  if (!LoadSong(path)) return;
+  doc.modified = 0;
+  if (Parent) Parent->SetWindowText(CaptionFor(doc.fileName));
+}

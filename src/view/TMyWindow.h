@@ -79,7 +79,10 @@ public:
   void CmAbout();
 
   // --- loading
-  void LoadSong();
+  // Reads the song at path into the document and the rows; true when it was read and is now
+  // the open song (fileName). A song that cannot be opened or read changes nothing.
+  bool LoadSong(const std::string& path);
+  std::string CaptionFor(const std::string& path) const;  // "Palimar: " and the path, fitted
   void StoreHeader(int16_t format, int16_t ntrks, int16_t division);
   void AddTrackRow();
   void AddTextRow(int type, int32_t length, const unsigned char* bytes);
