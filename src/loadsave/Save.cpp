@@ -1,6 +1,275 @@
-// PENDING: replaced by the saving subsystem.
+// Saving a song. The document keeps only the strings; everything else is still in the source file, so
+// the source is read again and each of its events is copied into the new file while the current strings
+// are merged in at their times. The new file is a temporary file beside the destination until it is
+// complete, and only then takes the destination's name.
+#include "Save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "SourceFile.h"
 #include "TMyWindow.h"
-void TMyWindow::CmFileSaveAs() {}
-bool TMyWindow::SaveAs() { return false; }
-bool TMyWindow::AskToSave(const std::string&) { return true; }
-bool TMyWindow::CanClose() { return true; }
+#include "midifile.h"
+
+FILE* destFile = nullptr;
+int (*saveByteOutput)(int c) = writeDestByte;
+int (*closeDestFile)(FILE* f) = closeAndSyncFile;
+
+namespace {
+
+// State of one save; the reader calls the hooks synchronously, one save at a time.
+TMyWindow* saveWindow = nullptr;
+uint32_t lastWrittenClicks = 0;  // time of the last event written to the current track; deltas count from it
+int trackIndex = -1;             // source track chunk being copied, from 0
+int32_t textOrdinal = 0;         // text events of that chunk met so far
+bool trackHasRow = false;        // the chunk has a track row, so its strings are in the table
+bool trackOpen = false;          // a track chunk has been opened in the new file and not yet closed
+
+constexpr size_t kDestBuffer = 1 << 16;
+
+void saveReport(const char* msg) { saveWindow->ErrorBox(msg); }
+
+// A text event of the source is written again only when the table could not hold it: a track without a
+// track row, or the events from the first one refused at load onwards. All others are in the table,
+// where their current versions are.
+bool textEventHasNoRow() {
+  if (!trackHasRow) return true;
+  const int ot = saveWindow->overflowTrack;
+  return ot >= 0 && (trackIndex > ot || (trackIndex == ot && textOrdinal >= saveWindow->overflowText));
+}
+
+// An 0xF7 packet (escape or sysex continuation) has no writer operation: it goes out in the form it
+// came in, 0xF7, the length, the bytes. Like a sysex it ends running status.
+void putEscapePacket(uint32_t delta, const unsigned char* data, int32_t count) {
+  mf_put_varlen(delta);
+  mf_put_byte(0xF7);
+  Mf_laststatus = 0;
+  mf_put_varlen(static_cast<uint32_t>(count));
+  for (int32_t i = 0; i < count; ++i) mf_put_byte(data[i]);
+}
+
+// The temporary file of one save: removed unless it was moved into place.
+class TempFile {
+public:
+  ~TempFile() {
+    if (destFile) {
+      std::fclose(destFile);
+      destFile = nullptr;
+    }
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  // Creates the file beside target, with the permissions the destination has or would get.
+  bool Create(const std::filesystem::path& target, const struct stat* existing) {
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    std::string name = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(name.data());
+    if (fd < 0) return false;
+    path_ = name;
+    mode_t mode;
+    if (existing) {
+      mode = existing->st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);  // a failure leaves the file readable by its owner, which is still a good file
+    destFile = ::fdopen(fd, "wb");
+    if (!destFile) {
+      ::close(fd);
+      return false;
+    }
+    std::setvbuf(destFile, nullptr, _IOFBF, kDestBuffer);
+    return true;
+  }
+  // Closes the file (flushed to disk) and gives it the target's name; false on any failure.
+  bool Close() {
+    FILE* f = destFile;
+    destFile = nullptr;
+    return closeDestFile(f) == 0;
+  }
+  bool MoveTo(const std::filesystem::path& target) {
+    if (std::rename(path_.c_str(), target.c_str()) != 0) return false;
+    path_.clear();
+    return true;
+  }
+
+private:
+  std::string path_;
+};
+
+struct SourceCloser {
+  ~SourceCloser() { closeSourceFile(); }
+};
+
+// After a save, nothing of it is left in the reader's and writer's tables.
+struct HookCleaner {
+  ~HookCleaner() {
+    clearReaderHooks();
+    saveWindow = nullptr;
+  }
+};
+
+}  // namespace
+
+int writeDestByte(int c) { return putc_unlocked(c, destFile) == EOF ? -1 : (c & 0xFF); }
+
+int closeAndSyncFile(FILE* f) {
+  int rc = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0 ? 0 : -1;
+  if (std::fclose(f) != 0) rc = -1;
+  return rc;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Hooks
+
+void saveHeaderHook(int16_t format, int16_t ntrks, int16_t division) { mf_put_header(format, ntrks, division); }
+
+void saveTrackBeginHook() {
+  ++trackIndex;
+  textOrdinal = 0;
+  lastWrittenClicks = 0;
+  // Each track block of the table starts with its track row; a chunk the table had no room for has none.
+  SongDocument& doc = saveWindow->doc;
+  trackHasRow = doc.notWrittenIndex < doc.numRows &&
+                doc.MFText[static_cast<size_t>(doc.notWrittenIndex)].Type == TRACKNUMTYPE;
+  if (trackHasRow) ++doc.notWrittenIndex;
+  mf_open_track(destFile, 0);
+  trackOpen = true;
+}
+
+// Runs before a source event whose delta is not 0, while mf_get_clicks() is still the previous event's
+// time: the strings due by the coming event go first.
+void saveDeltaHook(uint32_t delta) { writeStringsUpTo(saveWindow, delta); }
+
+void writeStringsUpTo(TMyWindow* window, uint32_t delta) {
+  SongDocument& doc = window->doc;
+  while (doc.notWrittenIndex < doc.numRows) {
+    const MFRow& row = doc.MFText[static_cast<size_t>(doc.notWrittenIndex)];
+    if (row.Type == TRACKNUMTYPE) return;  // the next track's block
+    if (row.Type == TIMESIGTYPE) {         // the event itself is copied from the source
+      ++doc.notWrittenIndex;
+      continue;
+    }
+    if (delta != 0 && row.Time > mf_get_clicks() + delta) return;  // waits for a later event
+    const std::string text = row.TextEdit ? row.TextEdit->GetWindowText() : std::string();
+    mf_put_meta(row.Time - lastWrittenClicks, row.Type, reinterpret_cast<const unsigned char*>(text.data()),
+                static_cast<int32_t>(text.size()));
+    lastWrittenClicks = row.Time;
+    ++doc.notWrittenIndex;
+  }
+}
+
+void saveEventHook(int status, int metatype, const unsigned char* data, int32_t count) {
+  const uint32_t now = mf_get_clicks();
+  const uint32_t delta = now - lastWrittenClicks;
+  if (status == 0xFF) {
+    // The end of track is written when the chunk ends, after the strings that follow the last event.
+    if (metatype == 0x2F) return;
+    if (metatype >= 0x01 && metatype <= 0x0F) {
+      const bool copy = textEventHasNoRow();
+      ++textOrdinal;
+      if (!copy) return;  // its delta passes on to the next event written
+    }
+    mf_put_meta(delta, metatype, data, count);
+  } else if (status == 0xF0) {
+    mf_put_sysex(delta, data, count);
+  } else if (status == 0xF7) {
+    putEscapePacket(delta, data, count);
+  } else {
+    mf_put_midi(delta, status, status & 0x0F, data, count);
+  }
+  lastWrittenClicks = now;
+}
+
+void saveEndOfTrackHook() {
+  if (!trackOpen) return;
+  writeStringsUpTo(saveWindow, 0);
+  mf_close_track(0, destFile);
+  trackOpen = false;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+
+bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::string& destPath) {
+  namespace fs = std::filesystem;
+  SongDocument& doc = window->doc;
+
+  if (!openSourceFile(sourcePath.c_str())) {
+    window->ErrorBox("Unable to open source file");
+    return false;
+  }
+  SourceCloser sourceCloser;
+
+  // The same file is judged by the file system, so another spelling of the path, a symbolic link or a
+  // hard link to the song is refused too: writing it would destroy what is being read.
+  struct stat src{}, dst{};
+  const bool haveSource = ::fstat(::fileno(sourceFile), &src) == 0;
+  const bool destExists = ::stat(destPath.c_str(), &dst) == 0;
+  if (haveSource && destExists && src.st_dev == dst.st_dev && src.st_ino == dst.st_ino) {
+    window->ErrorBox("Cannot overwrite same file");
+    return false;
+  }
+
+  // A link chosen as the destination stays a link: the file it points to receives the song.
+  fs::path target = destPath;
+  std::error_code ec;
+  if (fs::is_symlink(fs::symlink_status(target, ec))) {
+    fs::path resolved = fs::canonical(target, ec);
+    if (!ec) target = resolved;
+  }
+  TempFile temp;
+  if (target.filename().empty() || (destExists && (S_ISDIR(dst.st_mode) || ::access(target.c_str(), W_OK) != 0)) ||
+      !temp.Create(target, destExists ? &dst : nullptr)) {
+    window->ErrorBox("Unable to create file");
+    return false;
+  }
+
+  HookCleaner hookCleaner;
+  clearReaderHooks();
+  saveWindow = window;
+  Mf_getc = readSourceByte;
+  Mf_putc = saveByteOutput;
+  Mf_fileheader = saveHeaderHook;
+  Mf_trackbegin = saveTrackBeginHook;
+  Mf_deltatime = saveDeltaHook;
+  Mf_anyevent = saveEventHook;
+  Mf_trackfinish = saveEndOfTrackHook;
+  Mf_report = saveReport;
+  Mf_sysexjoin = 0;  // packets are copied as they are, never joined
+
+  lastWrittenClicks = 0;
+  trackIndex = -1;
+  textOrdinal = 0;
+  trackHasRow = false;
+  trackOpen = false;
+  doc.notWrittenIndex = 0;
+
+  if (mfread() != 0 || Mf_error) {
+    mf_clear_error();
+    return false;  // the reader or the writer has shown its message
+  }
+  if (std::ferror(sourceFile)) {
+    window->ErrorBox("Error reading source file");
+    return false;
+  }
+  // Strings left over belong to tracks the source no longer has: it was changed since it was opened.
+  if (doc.notWrittenIndex != doc.numRows) {
+    window->ErrorBox("The song file has changed since it was opened");
+    return false;
+  }
+  if (!temp.Close()) {
+    window->ErrorBox("Error closing file");
+    return false;
+  }
+  if (!temp.MoveTo(target)) {
+    window->ErrorBox("Unable to create file");
+    return false;
+  }
+  return true;
+}

@@ -7,6 +7,7 @@
 namespace {
 
 TApplication* g_current = nullptr;
+bool g_quitPosted = false;
 int g_argc = 1;
 char g_arg0[] = "palimar";
 char* g_argv[] = {g_arg0, nullptr};
@@ -20,6 +21,7 @@ TApplication::TApplication(const std::string& name) : name_(name) {
   }
   QApplication::setApplicationName(QString::fromStdString(name));
   g_current = this;
+  g_quitPosted = false;
 }
 
 TApplication::~TApplication() {
@@ -45,6 +47,11 @@ int TApplication::Run() {
   return QApplication::exec();
 }
 
-void PostQuitMessage(int code) { QCoreApplication::exit(code); }
+void PostQuitMessage(int code) {
+  g_quitPosted = true;
+  QCoreApplication::exit(code);
+}
+
+bool QuitPosted() { return g_quitPosted; }
 
 void ProcessEvents() { QApplication::processEvents(); }

@@ -26,5 +26,8 @@ private:
 };
 
 void PostQuitMessage(int code);
+// True once PostQuitMessage has run since the application object was made: the way out was taken
+// even where no message loop runs to end (tests drive the program without one).
+bool QuitPosted();
 // Runs pending window-system events (tests and long commands).
 void ProcessEvents();

@@ -1,0 +1,832 @@
+// File > SaveAs, the question before unsaved strings are lost, and the promise that a save never damages
+// a file. Every saved file is read back with the reader.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <tuple>
+
+#include "Application.h"
+#include "GuiHarness.h"
+#include "MidiBytes.h"
+#include "Save.h"
+#include "SongBuilder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using midibytes::EventLog;
+using midibytes::LoggedEvent;
+using songbuilder::Bytes;
+using songbuilder::SongBuilder;
+using songbuilder::Track;
+
+constexpr int kOpen = 24332, kSaveAs = 24334, kExit = 1;
+
+// A fresh folder per test, removed with everything in it.
+class TempDir {
+public:
+  TempDir() {
+    std::string t = (fs::temp_directory_path() / "palimar_save_XXXXXX").string();
+    path_ = ::mkdtemp(t.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  const fs::path& path() const { return path_; }
+  // Names of the entries, sorted: shows a temporary file left behind.
+  std::vector<std::string> Entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(path_)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+private:
+  fs::path path_;
+};
+
+Bytes FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The reader's test log resets the file layer, running-status flag included; the check box still
+// says what it says, so the flag is put back.
+EventLog ReadBack(const std::string& path) {
+  const int16_t running = Mf_userunning;
+  EventLog log = midibytes::readEventLogFile(path);
+  Mf_userunning = running;
+  return log;
+}
+
+EventLog ReadBytes(const Bytes& bytes) {
+  const int16_t running = Mf_userunning;
+  EventLog log = midibytes::readEventLog(bytes);
+  Mf_userunning = running;
+  return log;
+}
+
+// The bodies of the MTrk chunks of a file, each as long as its chunk says.
+std::vector<Bytes> TrackBodies(const Bytes& file) {
+  std::vector<Bytes> bodies;
+  size_t pos = 0;
+  auto length = [&](size_t at) {
+    return (size_t{file[at]} << 24) | (size_t{file[at + 1]} << 16) | (size_t{file[at + 2]} << 8) | file[at + 3];
+  };
+  while (pos + 8 <= file.size()) {
+    const size_t len = length(pos + 4);
+    const bool isTrack = std::equal(file.begin() + static_cast<long>(pos), file.begin() + static_cast<long>(pos) + 4,
+                                    "MTrk");
+    if (isTrack) bodies.emplace_back(file.begin() + static_cast<long>(pos + 8),
+                                     file.begin() + static_cast<long>(std::min(file.size(), pos + 8 + len)));
+    pos += 8 + len;
+  }
+  return bodies;
+}
+
+bool IsText(const LoggedEvent& e) { return e.status == 0xFF && e.metaType >= 0x01 && e.metaType <= 0x0F; }
+bool IsEnd(const LoggedEvent& e) { return e.status == 0xFF && e.metaType == 0x2F; }
+
+// --- the program, driven as a person would
+void SaveAsTo(Program& p, const std::string& dest) {
+  p.responder.AnswerFile(dest);
+  p.Focus(p.win());
+  p.Command(kSaveAs);
+}
+
+void TypeInto(Program& p, int row, const std::string& text) {
+  TStrEdit* edit = p.row(row).TextEdit;
+  p.Focus(edit);
+  edit->SelectAll();
+  if (text.empty())
+    p.Key(edit, Qt::Key_Backspace);
+  else
+    p.Type(edit, text);
+}
+
+TWindow* RunningStatusBox(Program& p) { return p.frame()->controlBar->ChildWithId(601); }
+
+// Puts a string row into the table at index, as the Insert command leaves one.
+void InsertRow(Program& p, int index, int type, uint32_t time, const std::string& text) {
+  SongDocument& d = p.doc();
+  for (int k = d.numRows; k > index; --k) d.MFText[static_cast<size_t>(k)] = d.MFText[static_cast<size_t>(k - 1)];
+  MFRow& r = d.MFText[static_cast<size_t>(index)];
+  r = MFRow{nullptr, p.win()->MakeStrEdit(text, index), nullptr, time, static_cast<int16_t>(type)};
+  r.TextEdit->Create();
+  ++d.numRows;
+}
+
+// Takes a string row out of the table, as the Delete command does.
+void DeleteRow(Program& p, int index) {
+  SongDocument& d = p.doc();
+  MFRow& r = d.MFText[static_cast<size_t>(index)];
+  delete r.TextEdit;
+  delete r.TypeCtl;
+  delete r.MBCLabel;
+  for (int k = index + 1; k < d.numRows; ++k) d.MFText[static_cast<size_t>(k - 1)] = d.MFText[static_cast<size_t>(k)];
+  d.MFText[static_cast<size_t>(d.numRows - 1)] = MFRow{};
+  --d.numRows;
+}
+
+struct RowSnapshot {
+  int16_t type;
+  uint32_t time;
+  std::string text;
+  bool operator==(const RowSnapshot&) const = default;
+};
+
+std::vector<RowSnapshot> Rows(Program& p) {
+  std::vector<RowSnapshot> rows;
+  for (int r = 0; r < p.doc().numRows; ++r) {
+    const MFRow& row = p.row(r);
+    rows.push_back({row.Type, row.Time, row.TextEdit ? row.TextEdit->GetWindowText() : ""});
+  }
+  return rows;
+}
+
+Bytes Song(std::initializer_list<Track> tracks, int format = 1, int division = 480) {
+  SongBuilder s;
+  s.header(format, static_cast<int>(tracks.size()), division);
+  for (const Track& t : tracks) s.track(t);
+  return s.bytes();
+}
+
+// Restores the writer's seams even when a test fails half way.
+struct SeamGuard {
+  ~SeamGuard() {
+    saveByteOutput = writeDestByte;
+    closeDestFile = closeAndSyncFile;
+  }
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------------------------------------
+// What lands in the new track
+
+TEST(SaveMerge, TrackBodiesAfterEdits) {
+  struct Case {
+    const char* name;
+    Track source;
+    std::function<void(Program&)> edit;
+    Track expected;
+  };
+  const Case cases[] = {
+      {"two new strings at 100 and 200 between notes at 0 and 480",
+       Track().noteOn(0, 0, 60, 64).noteOn(480, 0, 62, 64).endOfTrack(),
+       [](Program& p) {
+         InsertRow(p, 1, 5, 100, "one");
+         InsertRow(p, 2, 5, 200, "two");
+       },
+       Track().noteOn(0, 0, 60, 64).text(100, 5, "one").text(100, 5, "two").noteOn(280, 0, 62, 64).endOfTrack()},
+      {"a deleted string's delta passes on to the next event",
+       Track().noteOn(0, 0, 60, 64).text(240, 5, "gone").noteOn(240, 0, 62, 64).noteOn(240, 0, 64, 64).endOfTrack(),
+       [](Program& p) { DeleteRow(p, 1); },
+       Track().noteOn(0, 0, 60, 64).running(480, 62, 64).running(240, 64, 64).endOfTrack()},
+      {"edited and emptied strings",
+       Track().text(0, 3, "Old name").noteOn(0, 0, 60, 64).text(96, 5, "la").noteOn(0, 0, 62, 64).endOfTrack(),
+       [](Program& p) {
+         TypeInto(p, 1, "New name");
+         TypeInto(p, 2, "");
+       },
+       Track().noteOn(0, 0, 60, 64).text(0, 3, "New name").meta(96, 5, {}).noteOn(0, 0, 62, 64).endOfTrack()},
+      {"a string after the last event comes before the end of track, which loses its delta",
+       Track().noteOn(0, 0, 60, 64).endOfTrack(1920),
+       [](Program& p) { InsertRow(p, 1, 5, 960, "late"); },
+       Track().noteOn(0, 0, 60, 64).text(960, 5, "late").endOfTrack()},
+      {"time signatures are copied, never written as strings",
+       Track().timeSignature(0, 3, 2).noteOn(0, 0, 60, 64).timeSignature(1440, 6, 3).text(0, 6, "verse").endOfTrack(),
+       [](Program&) {},
+       // the string at 1440 goes before the time signature at 1440, as every string at t > 0 does
+       Track().timeSignature(0, 3, 2).noteOn(0, 0, 60, 64).text(1440, 6, "verse").timeSignature(0, 6, 3).endOfTrack()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir / "song.mid", Song({c.source}, 0));
+    Program p;
+    p.Open(dir / "song.mid");
+    c.edit(p);
+    const std::vector<RowSnapshot> before = Rows(p);
+    SaveAsTo(p, dir / "new.mid");
+    EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+    const Bytes saved = FileBytes(dir / "new.mid");
+    ASSERT_EQ(TrackBodies(saved), std::vector<Bytes>{c.expected.body()});
+    EXPECT_EQ(ReadBytes(saved).result, 0);
+    // Saving changes nothing in the document.
+    EXPECT_EQ(Rows(p), before);
+    EXPECT_EQ(p.doc().notWrittenIndex, p.doc().numRows);
+    EXPECT_EQ(p.doc().fileName, dir / "song.mid");
+  }
+}
+
+TEST(SaveMerge, RunningStatusFollowsTheCheckBox) {
+  // Note-ons with one status around a lyric: the lyric, a meta event, ends running status. The source's
+  // own running status (the last note) plays no part.
+  const Track source =
+      Track().noteOn(0, 0, 60, 64).text(100, 5, "la").noteOn(100, 0, 62, 64).running(100, 64, 64).endOfTrack();
+  struct Case {
+    const char* name;
+    int clicks;  // on the check box, which starts checked
+    Track expected;
+  };
+  const Case cases[] = {
+      {"as it starts: on", 0,
+       Track().noteOn(0, 0, 60, 64).text(100, 5, "la").noteOn(100, 0, 62, 64).running(100, 64, 64).endOfTrack()},
+      {"clicked off", 1,
+       Track().noteOn(0, 0, 60, 64).text(100, 5, "la").noteOn(100, 0, 62, 64).noteOn(100, 0, 64, 64).endOfTrack()},
+      {"off and on again", 2,
+       Track().noteOn(0, 0, 60, 64).text(100, 5, "la").noteOn(100, 0, 62, 64).running(100, 64, 64).endOfTrack()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir / "song.mid", Song({source}, 0));
+    Program p;
+    p.Open(dir / "song.mid");
+    for (int i = 0; i < c.clicks; ++i) p.Click(RunningStatusBox(p));
+    SaveAsTo(p, dir / "new.mid");
+    EXPECT_EQ(TrackBodies(FileBytes(dir / "new.mid")), std::vector<Bytes>{c.expected.body()});
+  }
+}
+
+TEST(SaveMerge, UnchangedSongKeepsEveryEventAndMovesTextsWithinTheirTime) {
+  // Conductor track with a sequence number and meter; a second track whose texts share their times
+  // with notes, running status in the source, and an end of track with a delta of its own.
+  const Bytes song = Song({Track()
+                               .meta(0, 0x00, {0, 1})
+                               .text(0, 3, "Tune")
+                               .tempo(0, 500000)
+                               .timeSignature(0, 4, 2)
+                               .timeSignature(1920, 3, 2)
+                               .endOfTrack(),
+                           Track()
+                               .text(0, 3, "Piano")
+                               .program(0, 0, 5)
+                               .noteOn(480, 0, 60, 64)
+                               .running(0, 60, 0)
+                               .text(0, 5, "la")
+                               .endOfTrack(96)});
+  TempDir dir;
+  WriteBytes(dir / "song.mid", song);
+  Program p;
+  p.Open(dir / "song.mid");
+  SaveAsTo(p, dir / "new.mid");
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+
+  const EventLog saved = ReadBack(dir / "new.mid");
+  EXPECT_EQ(saved.result, 0);
+  EXPECT_EQ(saved.format, 1);
+  EXPECT_EQ(saved.ntrks, 2);
+  EXPECT_EQ(saved.division, 480);
+  auto meta = [](int track, uint32_t t, int type, Bytes data) { return LoggedEvent{track, t, 0xFF, type, data}; };
+  auto chan = [](int track, uint32_t t, int status, Bytes data) { return LoggedEvent{track, t, status, 0, data}; };
+  const std::vector<LoggedEvent> expected = {
+      meta(0, 0, 0x00, {0, 1}),
+      meta(0, 0, 0x51, {0x07, 0xA1, 0x20}),
+      meta(0, 0, 0x58, {4, 2, 24, 8}),
+      meta(0, 0, 0x03, songbuilder::textBytes("Tune")),  // a text at 0 follows every event at 0
+      meta(0, 1920, 0x58, {3, 2, 24, 8}),
+      meta(0, 1920, 0x2F, {}),
+      chan(1, 0, 0xC0, {5}),
+      meta(1, 0, 0x03, songbuilder::textBytes("Piano")),
+      meta(1, 480, 0x05, songbuilder::textBytes("la")),  // a text at t > 0 comes before the others at t
+      chan(1, 480, 0x90, {60, 64}),
+      chan(1, 480, 0x90, {60, 0}),
+      meta(1, 480, 0x2F, {}),  // the end of track right after the last event
+  };
+  EXPECT_EQ(saved.events, expected);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Round trip over varied songs
+
+namespace {
+
+Bytes Letters(const std::string& s) { return songbuilder::textBytes(s); }
+
+Bytes VariedFormat0() {
+  Track t;
+  t.tempo(0, 400000).timeSignature(0, 4, 2).meta(0, 0x59, {0xFE, 1});
+  for (int type = 1; type <= 15; ++type) t.text(static_cast<uint32_t>(type * 10), type, "type " + std::to_string(type));
+  t.noteOn(0, 1, 60, 100).running(10, 64, 100).running(10, 67, 100);
+  t.channel(5, 0xA1, 60, 20).controller(5, 1, 7, 90).program(5, 1, 9).running(5, 10);
+  t.channel(5, 0xD1, 33).channel(5, 0xE1, 0, 64).running(5, 0x7F, 0x7F);
+  t.text(0, 5, "caf\xE9 \x93quoted\x94").text(200, 5, "Gr\xC3\xBC\xC3\x9F" "e").noteOff(0, 1, 60, 0);
+  t.noteOn(3'000'000, 1, 72, 1).endOfTrack(50);  // a four-byte delta
+  return Song({t}, 0, 96);
+}
+
+Bytes VariedFormat1WithSysex() {
+  Track conductor;
+  conductor.meta(0, 0x00, {0, 7}).text(0, 3, "Conductor").tempo(0, 600000).meta(0, 0x54, {1, 2, 3, 4, 5})
+      .timeSignature(0, 6, 3).text(960, 6, "Verse").timeSignature(1440, 2, 2).endOfTrack();
+  Track synth;
+  synth.meta(0, 0x21, {0}).sysex(0, {0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7})
+      .packetF7(10, {0xF0, 0x41, 0xF7}).text(0, 4, "Bass").noteOn(0, 2, 40, 90)
+      .sysex(5, {0x7E, 0x7F, 0x09}).packetF7(0, {0x01, 0x02, 0xF7})  // a split sysex, kept in its packets
+      .meta(20, 0x7F, {0x00, 0x00, 0x41, 0x01}).noteOff(100, 2, 40, 0).text(0, 5, "").endOfTrack();
+  Track empty;
+  empty.endOfTrack();
+  return Song({conductor, synth, empty}, 1, 480);
+}
+
+// 3 tracks of 90 lyrics and a fourth of 40: the table of 200 rows is full inside the third track.
+Bytes MoreTextsThanTheTable() {
+  std::vector<Track> tracks;
+  for (int k = 0; k < 4; ++k) {
+    Track t;
+    t.text(0, 3, "Track " + std::to_string(k)).noteOn(0, k, 60, 64);
+    const int lyrics = k < 3 ? 90 : 40;
+    for (int i = 0; i < lyrics; ++i) {
+      t.text(i % 3 == 0 ? 0 : 24, 5, "w" + std::to_string(k) + "." + std::to_string(i));
+      t.noteOn(i % 2 == 0 ? 0 : 48, k, 60 + i % 12, 64);
+      if (i == 45) t.timeSignature(0, 3, 2);
+    }
+    t.endOfTrack();
+    tracks.push_back(t);
+  }
+  SongBuilder s;
+  s.header(1, 4, 192);
+  for (const Track& t : tracks) s.track(t);
+  return s.bytes();
+}
+
+Bytes TrackWithoutEndOfTrack() {
+  return Song({Track().noteOn(0, 0, 60, 64).text(10, 5, "x").noteOn(20, 0, 60, 0),  // no end of track
+               Track().text(0, 3, "Second").noteOn(5, 0, 61, 64).endOfTrack()});
+}
+
+// The events of a track that are not text, in order.
+std::vector<std::vector<LoggedEvent>> NonTextByTrack(const EventLog& log) {
+  std::vector<std::vector<LoggedEvent>> out(static_cast<size_t>(log.tracks));
+  for (const LoggedEvent& e : log.events)
+    if (!IsText(e) && !IsEnd(e)) out[static_cast<size_t>(e.track)].push_back(e);
+  return out;
+}
+
+// Text events as (track, time, type, bytes), sorted: what a song says, whatever their order at one time.
+std::vector<std::tuple<int, uint32_t, int, Bytes>> Texts(const EventLog& log) {
+  std::vector<std::tuple<int, uint32_t, int, Bytes>> out;
+  for (const LoggedEvent& e : log.events)
+    if (IsText(e)) out.emplace_back(e.track, e.clicks, e.metaType, e.data);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+TEST(SaveRoundTrip, EveryEventSurvivesAndEveryStringIsTheTables) {
+  struct Case {
+    const char* name;
+    Bytes song;
+    int overflowTrack;  // the track chunk where the table became full, -1 if it never did
+  };
+  const Case cases[] = {
+      {"format 0, every text type, running status, every channel message", VariedFormat0(), -1},
+      {"format 1, sysex and 0xF7 packets, other metas, an empty track", VariedFormat1WithSysex(), -1},
+      {"more text events than the table holds", MoreTextsThanTheTable(), 2},
+      {"a track without an end of track", TrackWithoutEndOfTrack(), -1},
+  };
+  for (const Case& c : cases) {
+    for (bool running : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (running ? ", running status" : ", no running status"));
+      TempDir dir;
+      WriteBytes(dir / "song.mid", c.song);
+      const EventLog source = ReadBytes(c.song);
+      ASSERT_EQ(source.result, 0);
+      Program p;
+      p.Open(dir / "song.mid");
+      ASSERT_EQ(p.win()->overflowTrack, c.overflowTrack);
+      if (!running) p.Click(RunningStatusBox(p));
+
+      // Edit the first and the last string of the table: the new file must hold their new bytes.
+      auto expectedTexts = Texts(source);
+      std::vector<int> stringRows;
+      for (int r = 0; r < p.doc().numRows; ++r)
+        if (p.row(r).Type >= 1 && p.row(r).Type <= 15) stringRows.push_back(r);
+      ASSERT_GE(stringRows.size(), 2u);
+      int track = -1;
+      std::vector<int> trackOfRow(static_cast<size_t>(p.doc().numRows));
+      for (int r = 0; r < p.doc().numRows; ++r) {
+        if (p.row(r).Type == TRACKNUMTYPE) ++track;
+        trackOfRow[static_cast<size_t>(r)] = track;
+      }
+      for (int r : {stringRows.front(), stringRows.back()}) {
+        const MFRow& row = p.row(r);
+        const auto old = std::make_tuple(trackOfRow[static_cast<size_t>(r)], row.Time, int{row.Type},
+                                         Letters(row.TextEdit->GetWindowText()));
+        auto at = std::find(expectedTexts.begin(), expectedTexts.end(), old);
+        ASSERT_NE(at, expectedTexts.end());
+        TypeInto(p, r, "edited " + std::to_string(r));
+        *at = std::make_tuple(std::get<0>(old), std::get<1>(old), std::get<2>(old),
+                              Letters("edited " + std::to_string(r)));
+      }
+      std::sort(expectedTexts.begin(), expectedTexts.end());
+
+      SaveAsTo(p, dir / "new.mid");
+      EXPECT_EQ(p.doc().modified, 0);
+      const EventLog saved = ReadBack(dir / "new.mid");
+      ASSERT_EQ(saved.result, 0) << saved;
+      EXPECT_EQ(saved.format, source.format);
+      EXPECT_EQ(saved.ntrks, source.ntrks);
+      EXPECT_EQ(saved.division, source.division);
+      ASSERT_EQ(saved.tracks, source.tracks);
+      EXPECT_EQ(NonTextByTrack(saved), NonTextByTrack(source));
+      EXPECT_EQ(Texts(saved), expectedTexts);
+      // Each track ends with its one end of track, right after its last event.
+      for (int t = 0; t < saved.tracks; ++t) {
+        std::vector<LoggedEvent> events;
+        for (const LoggedEvent& e : saved.events)
+          if (e.track == t) events.push_back(e);
+        ASSERT_FALSE(events.empty());
+        EXPECT_TRUE(IsEnd(events.back())) << "track " << t;
+        EXPECT_EQ(std::count_if(events.begin(), events.end(), IsEnd), 1) << "track " << t;
+        if (events.size() > 1) {
+          EXPECT_EQ(events.back().clicks, events[events.size() - 2].clicks) << "track " << t;
+        }
+      }
+    }
+  }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Save As as a command
+
+TEST(SaveAs, AsksForANewFileAndLeavesTheSongBoundToItsSource) {
+  TempDir dir;
+  WriteBytes(dir / "song.mid", Song({Track().text(0, 5, "one").noteOn(10, 0, 60, 64).endOfTrack()}));
+  Program p;
+  p.Open(dir / "song.mid");
+  const std::string caption = p.frame()->GetWindowText();
+  TypeInto(p, 1, "two");
+  ASSERT_EQ(p.doc().modified, 1);
+
+  SaveAsTo(p, dir / "first.mid");
+  ASSERT_EQ(p.responder.fileDialogs.size(), 2u);
+  const TFileDialogRequest& dialog = p.responder.fileDialogs.back();
+  EXPECT_TRUE(dialog.save);
+  EXPECT_EQ(dialog.title, "Save File");
+  EXPECT_EQ(dialog.initialName, "");
+  EXPECT_EQ(dialog.flags, static_cast<unsigned>(OFN_OVERWRITEPROMPT | OFN_SHOWHELP));
+  EXPECT_EQ(p.doc().modified, 0);
+  EXPECT_EQ(p.doc().fileName, dir / "song.mid");
+  EXPECT_EQ(p.frame()->GetWindowText(), caption);
+
+  // A second save reads the same source again, with the strings as they are now.
+  TypeInto(p, 1, "three");
+  SaveAsTo(p, dir / "second.mid");
+  EXPECT_EQ(Texts(ReadBack(dir / "first.mid")), Texts(ReadBytes(Song({Track().text(0, 5, "two").endOfTrack()}))));
+  EXPECT_EQ(Texts(ReadBack(dir / "second.mid")), Texts(ReadBytes(Song({Track().text(0, 5, "three").endOfTrack()}))));
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+}
+
+TEST(SaveAs, RefusesWithoutASongAndStopsOnCancel) {
+  Program p;
+  p.Focus(p.win());
+  p.Command(kSaveAs);
+  ASSERT_EQ(p.responder.boxes.size(), 1u);
+  EXPECT_EQ(p.responder.boxes[0].text, "No file open");
+  EXPECT_EQ(p.responder.boxes[0].caption, "MF Error");
+  EXPECT_TRUE(p.responder.fileDialogs.empty());
+  EXPECT_EQ(p.app->welcome, nullptr);
+
+  TempDir dir;
+  WriteBytes(dir / "song.mid", Song({Track().text(0, 5, "one").endOfTrack()}));
+  p.Open(dir / "song.mid");
+  TypeInto(p, 1, "two");
+  p.responder.CancelFile();
+  p.Focus(p.win());
+  p.Command(kSaveAs);
+  EXPECT_EQ(p.doc().modified, 1);
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.mid"});
+}
+
+TEST(SaveAs, DestinationKinds) {
+  struct Case {
+    const char* name;
+    // Prepares the folder; returns the path the user chooses.
+    std::function<std::string(TempDir&)> prepare;
+    std::string written;  // the file that must now hold the song
+    mode_t mode;          // its permissions afterwards
+  };
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const Case cases[] = {
+      {"a new file", [](TempDir& d) { return d / "new.mid"; }, "new.mid", 0666 & ~mask},
+      {"an existing file keeps its permissions",
+       [](TempDir& d) {
+         WriteBytes(d / "old.mid", {1, 2, 3});
+         ::chmod((d / "old.mid").c_str(), 0640);
+         return d / "old.mid";
+       },
+       "old.mid", 0640},
+      {"a link to another file stays a link",
+       [](TempDir& d) {
+         WriteBytes(d / "target.mid", {1, 2, 3});
+         ::chmod((d / "target.mid").c_str(), 0604);
+         fs::create_symlink(d / "target.mid", d / "link.mid");
+         return d / "link.mid";
+       },
+       "target.mid", 0604},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const Bytes song = Song({Track().text(0, 5, "one").noteOn(10, 0, 60, 64).endOfTrack()});
+    WriteBytes(dir / "song.mid", song);
+    const std::string dest = c.prepare(dir);
+    Program p;
+    p.Open(dir / "song.mid");
+    SaveAsTo(p, dest);
+    EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+    EXPECT_EQ(FileBytes(dir / c.written), song);
+    struct stat st{};
+    ASSERT_EQ(::stat((dir / c.written).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    if (std::string(c.name).find("link") != std::string::npos) {
+      EXPECT_TRUE(fs::is_symlink(dest));
+    }
+  }
+}
+
+// ------------------------------------------------------------------------------------------------
+// A save never damages a file
+
+namespace {
+
+// What every failed save must leave: the message, the destination as it was, no temporary file, the
+// strings still unsaved, and a program that can save again.
+void ExpectFailedSave(Program& p, TempDir& dir, const std::string& message, const std::vector<std::string>& entries,
+                      const std::string& dest, const Bytes& destBefore) {
+  ASSERT_FALSE(p.responder.boxes.empty());
+  EXPECT_EQ(p.responder.boxes.back().text, message);
+  EXPECT_EQ(p.responder.boxes.back().caption, "MF Error");
+  EXPECT_EQ(p.responder.boxes.back().type, static_cast<unsigned>(MB_OK));
+  EXPECT_EQ(dir.Entries(), entries);
+  if (fs::is_regular_file(dest)) {
+    EXPECT_EQ(FileBytes(dest), destBefore);
+  }
+  EXPECT_EQ(p.doc().modified, 1);
+}
+
+}  // namespace
+
+TEST(SaveFaults, WriterFailingAfterNBytes) {
+  TempDir dir;
+  const Bytes song = Song({Track().text(0, 3, "Name").tempo(0, 500000).endOfTrack(),
+                           Track().sysex(0, {1, 2, 0xF7}).text(0, 5, "la").noteOn(10, 0, 60, 64).endOfTrack()});
+  WriteBytes(dir / "song.mid", song);
+  const Bytes before = {'k', 'e', 'e', 'p'};
+  WriteBytes(dir / "dest.mid", before);
+  Program p;
+  p.Open(dir / "song.mid");
+  TypeInto(p, 1, "Renamed");
+
+  // The full size of the new file, from a save that works.
+  SaveAsTo(p, dir / "full.mid");
+  const long size = static_cast<long>(FileBytes(dir / "full.mid").size());
+  ASSERT_GT(size, 40);
+  fs::remove(dir / "full.mid");
+  TypeInto(p, 1, "Renamed again");
+
+  static long limit = 0;
+  static long written = 0;
+  SeamGuard guard;
+  saveByteOutput = [](int c) { return written++ < limit ? writeDestByte(c) : -1; };
+  for (long n : {0L, 1L, 13L, 14L, 22L, size / 2, size - 5, size - 1}) {
+    SCOPED_TRACE("fails after " + std::to_string(n) + " of " + std::to_string(size) + " bytes");
+    limit = n;
+    written = 0;
+    p.responder.boxes.clear();
+    SaveAsTo(p, dir / "dest.mid");
+    ExpectFailedSave(p, dir, "error writing", {"dest.mid", "song.mid"}, dir / "dest.mid", before);
+    EXPECT_EQ(p.responder.boxes.size(), 1u);  // one message, however many bytes were still to come
+  }
+
+  // The same when the file cannot be closed: its last bytes may never have reached the disk.
+  closeDestFile = [](FILE* f) {
+    std::fclose(f);
+    return -1;
+  };
+  saveByteOutput = writeDestByte;
+  p.responder.boxes.clear();
+  SaveAsTo(p, dir / "dest.mid");
+  ExpectFailedSave(p, dir, "Error closing file", {"dest.mid", "song.mid"}, dir / "dest.mid", before);
+
+  // The program goes on: the next save works.
+  closeDestFile = closeAndSyncFile;
+  p.responder.boxes.clear();
+  SaveAsTo(p, dir / "dest.mid");
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+  EXPECT_EQ(p.doc().modified, 0);
+  EXPECT_EQ(Texts(ReadBack(dir / "dest.mid"))[0], std::make_tuple(0, 0u, 3, Letters("Renamed again")));
+}
+
+TEST(SaveFaults, SourceAndDestinationProblems) {
+  struct Case {
+    const char* name;
+    std::function<std::string(TempDir&)> prepare;  // returns the destination the user chooses
+    const char* message;
+  };
+  const Case cases[] = {
+      {"the source was removed",
+       [](TempDir& d) {
+         fs::remove(d / "song.mid");
+         return d / "dest.mid";
+       },
+       "Unable to open source file"},
+      {"the destination's folder does not exist", [](TempDir& d) { return d / "missing/dest.mid"; },
+       "Unable to create file"},
+      {"the destination is a folder",
+       [](TempDir& d) {
+         fs::create_directory(d / "folder.mid");
+         return d / "folder.mid";
+       },
+       "Unable to create file"},
+      {"the destination's folder takes no files", [](TempDir&) { return std::string("/proc/dest.mid"); },
+       "Unable to create file"},
+      {"the source was cut short",
+       [](TempDir& d) {
+         Bytes b = FileBytes(d / "song.mid");
+         b.resize(b.size() - 6);
+         WriteBytes(d / "song.mid", b);
+         return d / "dest.mid";
+       },
+       "premature EOF"},
+      {"the source lost a track",
+       [](TempDir& d) {
+         WriteBytes(d / "song.mid", Song({Track().text(0, 5, "one").endOfTrack()}));
+         return d / "dest.mid";
+       },
+       "The song file has changed since it was opened"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir / "song.mid", Song({Track().text(0, 5, "one").endOfTrack(), Track().text(0, 5, "two").endOfTrack()}));
+    const Bytes before = {'k', 'e', 'e', 'p'};
+    WriteBytes(dir / "dest.mid", before);
+    Program p;
+    p.Open(dir / "song.mid");
+    TypeInto(p, 1, "changed");
+    const std::string dest = c.prepare(dir);
+    const std::vector<std::string> entries = dir.Entries();
+    SaveAsTo(p, dest);
+    ExpectFailedSave(p, dir, c.message, entries, dest, before);
+    EXPECT_EQ(FileBytes(dir / "dest.mid"), before);
+    EXPECT_FALSE(fs::exists("/proc/dest.mid"));
+  }
+}
+
+TEST(SaveFaults, TheSongsOwnFileIsNeverTheDestination) {
+  struct Case {
+    const char* name;
+    std::function<std::string(TempDir&)> prepare;
+  };
+  const Case cases[] = {
+      {"the same path", [](TempDir& d) { return d / "song.mid"; }},
+      {"another spelling", [](TempDir& d) { return (d.path() / "." / ".." / d.path().filename() / "song.mid").string(); }},
+      {"a symbolic link to it",
+       [](TempDir& d) {
+         fs::create_symlink(d / "song.mid", d / "link.mid");
+         return d / "link.mid";
+       }},
+      {"a hard link to it",
+       [](TempDir& d) {
+         fs::create_hard_link(d / "song.mid", d / "hard.mid");
+         return d / "hard.mid";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const Bytes song = Song({Track().text(0, 5, "one").endOfTrack()});
+    WriteBytes(dir / "song.mid", song);
+    Program p;
+    p.Open(dir / "song.mid");
+    TypeInto(p, 1, "two");
+    const std::string dest = c.prepare(dir);
+    const std::vector<std::string> entries = dir.Entries();
+    SaveAsTo(p, dest);
+    ExpectFailedSave(p, dir, "Cannot overwrite same file", entries, dest, song);
+    EXPECT_EQ(FileBytes(dir / "song.mid"), song);
+  }
+}
+
+// ------------------------------------------------------------------------------------------------
+// The question before unsaved strings are lost
+
+TEST(SavePrompt, ExitAndOpenAskFirst) {
+  enum Answer { kNone, kCancel, kNo, kYesSaved, kYesCancelled, kYesFailed };
+  struct Case {
+    const char* name;
+    int command;  // Exit or Open
+    bool typed;   // a string was typed into
+    Answer answer;
+    bool goesOn;  // Exit: the program ends; Open: the Open dialog comes
+    bool saved;   // new.mid holds the song
+  };
+  const Case cases[] = {
+      {"Exit, nothing typed: no question", kExit, false, kNone, true, false},
+      {"Exit, Cancel", kExit, true, kCancel, false, false},
+      {"Exit, No", kExit, true, kNo, true, false},
+      {"Exit, Yes and a file", kExit, true, kYesSaved, true, true},
+      {"Exit, Yes and Cancel in the dialog", kExit, true, kYesCancelled, false, false},
+      {"Exit, Yes and a save that fails", kExit, true, kYesFailed, false, false},
+      {"Open, nothing typed: no question", kOpen, false, kNone, true, false},
+      {"Open, Cancel", kOpen, true, kCancel, false, false},
+      {"Open, No", kOpen, true, kNo, true, false},
+      {"Open, Yes and a file", kOpen, true, kYesSaved, true, true},
+      {"Open, Yes and Cancel in the dialog", kOpen, true, kYesCancelled, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir / "tune.mid", Song({Track().text(0, 5, "one").endOfTrack()}));
+    WriteBytes(dir / "other.mid", Song({Track().text(0, 5, "other").endOfTrack()}));
+    Program p;
+    p.Open(dir / "tune.mid");
+    if (c.typed) TypeInto(p, 1, "two");
+    p.responder.boxes.clear();
+    p.responder.fileDialogs.clear();
+    p.responder.help.clear();
+
+    switch (c.answer) {
+      case kNone: break;
+      case kCancel: p.responder.boxAnswers.push_back(IDCANCEL); break;
+      case kNo: p.responder.boxAnswers.push_back(IDNO); break;
+      case kYesSaved: p.responder.boxAnswers.push_back(IDYES); p.responder.AnswerFile(dir / "new.mid"); break;
+      case kYesCancelled: p.responder.boxAnswers.push_back(IDYES); p.responder.CancelFile(); break;
+      case kYesFailed: p.responder.boxAnswers.push_back(IDYES); p.responder.AnswerFile(dir / "tune.mid"); break;
+    }
+    if (c.command == kOpen) p.responder.AnswerFile(dir / "other.mid");
+    p.Focus(p.win());
+    p.Command(c.command);
+
+    if (c.answer == kNone) {
+      EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+    } else {
+      ASSERT_FALSE(p.responder.boxes.empty());
+      const TMessageBoxRequest& q = p.responder.boxes[0];
+      EXPECT_EQ(q.text, "\"tune\" has not been saved\nDo you want to save it now?");
+      EXPECT_EQ(q.caption, c.command == kExit ? "Exit Program" : "Open File");
+      EXPECT_EQ(q.type, static_cast<unsigned>(MB_YESNOCANCEL | MB_ICONQUESTION));
+      EXPECT_EQ(q.owner, p.win());
+    }
+    if (c.answer == kYesFailed) {
+      ASSERT_EQ(p.responder.boxes.size(), 2u);
+      EXPECT_EQ(p.responder.boxes[1].text, "Cannot overwrite same file");
+    }
+    EXPECT_EQ(fs::exists(dir / "new.mid"), c.saved);
+    if (c.saved) {
+      EXPECT_EQ(Texts(ReadBack(dir / "new.mid")), Texts(ReadBytes(Song({Track().text(0, 5, "two").endOfTrack()}))));
+    }
+
+    const bool openDialogShown = std::any_of(p.responder.fileDialogs.begin(), p.responder.fileDialogs.end(),
+                                             [](const TFileDialogRequest& r) { return !r.save; });
+    if (c.command == kExit) {
+      EXPECT_EQ(QuitPosted(), c.goesOn);
+      EXPECT_FALSE(openDialogShown);
+      const bool helpQuit = p.responder.help.size() == 1 && p.responder.help[0].file == "pmhelp.hlp" &&
+                            p.responder.help[0].command == static_cast<unsigned>(HELP_QUIT);
+      EXPECT_EQ(helpQuit, c.goesOn);
+      if (!c.goesOn) {
+        // Nothing typed is lost, and the next Exit asks again.
+        EXPECT_EQ(p.row(1).TextEdit->GetWindowText(), "two");
+        EXPECT_EQ(p.doc().modified, 1);
+      }
+    } else {
+      EXPECT_FALSE(QuitPosted());
+      EXPECT_EQ(openDialogShown, c.goesOn);
+      EXPECT_EQ(p.doc().fileName, dir / (c.goesOn ? "other.mid" : "tune.mid"));
+      EXPECT_EQ(p.doc().modified, c.goesOn ? 0 : 1);
+    }
+  }
+}
+
+TEST(SavePrompt, ClosingTheFrameAsksOnce) {
+  TempDir dir;
+  WriteBytes(dir / "tune.mid", Song({Track().text(0, 5, "one").endOfTrack()}));
+  Program p;
+  p.Open(dir / "tune.mid");
+  TypeInto(p, 1, "two");
+  p.responder.boxes.clear();
+  p.responder.boxAnswers.push_back(IDCANCEL);
+  p.frame()->Widget()->close();
+  ProcessEvents();
+  ASSERT_EQ(p.responder.boxes.size(), 1u);
+  EXPECT_EQ(p.responder.boxes[0].caption, "Exit Program");
+  EXPECT_FALSE(QuitPosted());
+  EXPECT_TRUE(p.frame()->Widget()->isVisible());
+}
