@@ -1,0 +1,347 @@
+// Speed of the MIDI file layer against the bare cost of its design (one hook call per byte):
+//   read  - mfread with no hook but Mf_getc           ref_read  - pull every byte through a function pointer
+//   copy  - read the song and write every event back  ref_write - push every byte through a function pointer
+// over one generated 20 MB format-1 song. The summary prints MB/s and the ratios read/ref_read and
+// copy/ref_write (aims: at least 0.5 and 0.4).
+#include "midifile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr size_t streamBuffer = 1 << 20;
+
+// ---- The song: 16 tracks of dense notes in running status, with controllers, sysex and lyrics.
+class SongWriter {
+public:
+    void byte(int b) { out_.push_back(static_cast<unsigned char>(b)); }
+    void varlen(uint32_t v) {
+        unsigned char groups[5];
+        int n = 0;
+        do {
+            groups[n++] = static_cast<unsigned char>(v & 0x7F);
+            v >>= 7;
+        } while (v != 0);
+        while (n > 1)
+            byte(groups[--n] | 0x80);
+        byte(groups[0]);
+    }
+    void dword(uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            byte(static_cast<int>((v >> shift) & 0xFF));
+    }
+    Bytes& bytes() { return out_; }
+
+private:
+    Bytes out_;
+};
+
+Bytes makeSong() {
+    constexpr int tracks = 16;
+    constexpr int notesPerTrack = 190'000;
+    constexpr int lyricsPerTrack = 20;
+    SongWriter s;
+    s.dword(0x4D546864);
+    s.dword(6);
+    for (int v : {0, 1, 0, tracks, 0x01, 0xE0})  // format 1, 16 tracks, 480 clicks per quarter
+        s.byte(v);
+    uint32_t seed = 12345;
+    auto rnd = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (int t = 0; t < tracks; ++t) {
+        s.dword(0x4D54726B);
+        const size_t lengthAt = s.bytes().size();
+        s.dword(0);
+        const int chan = t % 16;
+        int status = 0;
+        for (int i = 0; i < notesPerTrack; ++i) {
+            const int key = 36 + static_cast<int>(rnd(48));
+            if (i % 64 == 0) {  // a controller breaks the running status
+                s.varlen(rnd(4));
+                s.byte(0xB0 | chan);
+                s.byte(static_cast<int>(rnd(120)));
+                s.byte(static_cast<int>(rnd(128)));
+                status = 0xB0;
+            }
+            if (i % 4096 == 100) {
+                s.varlen(0);
+                s.byte(0xF0);
+                s.varlen(16);
+                for (int k = 0; k < 15; ++k)
+                    s.byte(static_cast<int>(rnd(128)));
+                s.byte(0xF7);
+                status = 0;
+            }
+            if (i % (notesPerTrack / lyricsPerTrack) == 7) {
+                static const char* const words[] = {"la ", "doo ", "wop ", "shang-a-lang ", "yeah\r"};
+                const std::string w = words[rnd(5)];
+                s.varlen(0);
+                s.byte(0xFF);
+                s.byte(0x05);
+                s.varlen(static_cast<uint32_t>(w.size()));
+                for (char ch : w)
+                    s.byte(static_cast<unsigned char>(ch));
+                status = 0;
+            }
+            const uint32_t delta = rnd(10) == 0 ? 120 + rnd(400) : rnd(24);  // now and then a 2-byte delta
+            s.varlen(delta);
+            if (status != 0x90) {
+                s.byte(0x90 | chan);
+                status = 0x90;
+            }
+            s.byte(key);
+            s.byte(1 + static_cast<int>(rnd(127)));
+            s.varlen(rnd(60));
+            s.byte(key);
+            s.byte(0);  // note-on with velocity 0 ends the note
+        }
+        s.varlen(0);
+        s.byte(0xFF);
+        s.byte(0x2F);
+        s.byte(0);
+        const uint32_t length = static_cast<uint32_t>(s.bytes().size() - lengthAt - 4);
+        for (int k = 0; k < 4; ++k)
+            s.bytes()[lengthAt + static_cast<size_t>(k)] = static_cast<unsigned char>(length >> (24 - 8 * k));
+    }
+    return s.bytes();
+}
+
+struct Files {
+    std::string song;
+    std::string copy;
+    Bytes bytes;
+    Files() {
+        const auto dir = std::filesystem::temp_directory_path();
+        const std::string tag = std::to_string(getpid());
+        song = (dir / ("palimar_bench_song_" + tag + ".mid")).string();
+        copy = (dir / ("palimar_bench_copy_" + tag + ".mid")).string();
+        bytes = makeSong();
+        FILE* f = std::fopen(song.c_str(), "wb");
+        if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+            throw std::runtime_error("cannot write " + song);
+    }
+    ~Files() {
+        std::remove(song.c_str());
+        std::remove(copy.c_str());
+    }
+};
+
+Files& files() {
+    static Files f;
+    return f;
+}
+
+// ---- Streams, opened the same way for the layer and for the references.
+FILE* in = nullptr;
+FILE* out = nullptr;
+
+FILE* openStream(const std::string& path, const char* mode) {
+    FILE* f = std::fopen(path.c_str(), mode);
+    if (f == nullptr || std::setvbuf(f, nullptr, _IOFBF, streamBuffer) != 0)
+        throw std::runtime_error("cannot open " + path);
+    return f;
+}
+
+int readByte() { return getc_unlocked(in); }
+int writeByte(int c) { return putc_unlocked(c, out); }
+
+// The references call through these, as the layer calls through its hooks.
+int (*pullByte)() = nullptr;
+int (*pushByte)(int) = nullptr;
+
+// ---- The copy: every event back through the writer, deltas from the last event written.
+uint32_t lastWritten = 0;
+
+void copyHeader(int16_t format, int16_t ntrks, int16_t division) { mf_put_header(format, ntrks, division); }
+
+void copyTrackBegin() {
+    lastWritten = 0;
+    mf_open_track(out, 0);
+}
+
+void copyEvent(int status, int type, const unsigned char* data, int32_t count) {
+    const uint32_t now = mf_get_clicks();
+    const uint32_t delta = now - lastWritten;
+    lastWritten = now;
+    if (status < 0xF0) {
+        mf_put_midi(delta, status, status & 0x0F, data, count);
+    } else if (status == 0xFF) {
+        if (type == 0x2F)
+            mf_close_track(delta, out);
+        else
+            mf_put_meta(delta, type, data, count);
+    } else if (status == 0xF0) {
+        mf_put_sysex(delta, data, count);
+    } else {  // 0xF7 packet
+        mf_put_varlen(delta);
+        mf_put_byte(0xF7);
+        Mf_laststatus = 0;
+        mf_put_varlen(static_cast<uint32_t>(count));
+        for (int32_t i = 0; i < count; ++i)
+            mf_put_byte(data[i]);
+    }
+}
+
+void report(const char* msg) { std::fprintf(stderr, "midifile: %s\n", msg); }
+
+void setProcessed(benchmark::State& state) {
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                            static_cast<int64_t>(files().bytes.size()));
+}
+
+void BM_ref_read(benchmark::State& state) {
+    pullByte = &readByte;
+    for (auto _ : state) {
+        in = openStream(files().song, "rb");
+        unsigned sum = 0;
+        for (int c; (c = pullByte()) != -1;)
+            sum += static_cast<unsigned>(c);
+        benchmark::DoNotOptimize(sum);
+        std::fclose(in);
+    }
+    setProcessed(state);
+}
+
+void BM_read(benchmark::State& state) {
+    Mf_report = &report;
+    Mf_getc = &readByte;
+    for (auto _ : state) {
+        in = openStream(files().song, "rb");
+        if (mfread() != 0)
+            state.SkipWithError("mfread failed");
+        std::fclose(in);
+    }
+    Mf_getc = nullptr;
+    setProcessed(state);
+}
+
+void BM_ref_write(benchmark::State& state) {
+    pushByte = &writeByte;
+    const Bytes& song = files().bytes;
+    for (auto _ : state) {
+        out = openStream(files().copy, "wb");
+        for (unsigned char b : song)
+            if (pushByte(b) == -1)
+                state.SkipWithError("write failed");
+        std::fclose(out);
+    }
+    setProcessed(state);
+}
+
+void BM_copy(benchmark::State& state) {
+    Mf_report = &report;
+    Mf_getc = &readByte;
+    Mf_putc = &writeByte;
+    Mf_fileheader = &copyHeader;
+    Mf_trackbegin = &copyTrackBegin;
+    Mf_anyevent = &copyEvent;
+    mf_userunning_on();
+    for (auto _ : state) {
+        in = openStream(files().song, "rb");
+        out = openStream(files().copy, "wb");
+        if (mfread() != 0 || Mf_error)
+            state.SkipWithError("copy failed");
+        std::fclose(in);
+        std::fclose(out);
+    }
+    // The copy must be the song itself: the source already uses running status wherever the writer does.
+    in = openStream(files().copy, "rb");
+    Bytes copied;
+    for (int c; (c = getc_unlocked(in)) != -1;)
+        copied.push_back(static_cast<unsigned char>(c));
+    std::fclose(in);
+    if (copied != files().bytes)
+        state.SkipWithError("the copy differs from the song");
+    Mf_getc = nullptr;
+    Mf_putc = nullptr;
+    Mf_fileheader = nullptr;
+    Mf_trackbegin = nullptr;
+    Mf_anyevent = nullptr;
+    setProcessed(state);
+}
+
+// Five runs each. The summary takes each benchmark's fastest run, which other work on the machine disturbs
+// least, and gives its speed both by the wall clock (waiting for the disk included) and by CPU time.
+BENCHMARK(BM_ref_read)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_read)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_ref_write)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_copy)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// Prints as usual and keeps each benchmark's shortest times per iteration for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    struct Best {
+        double realSeconds = 0;
+        double cpuSeconds = 0;
+    };
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0)
+                continue;
+            const double iterations = static_cast<double>(run.iterations);
+            const double real = run.real_accumulated_time / iterations;
+            const double cpu = run.cpu_accumulated_time / iterations;
+            Best& b = best_[run.run_name.function_name];
+            if (b.realSeconds == 0 || real < b.realSeconds)
+                b.realSeconds = real;
+            if (b.cpuSeconds == 0 || cpu < b.cpuSeconds)
+                b.cpuSeconds = cpu;
+        }
+    }
+
+    // MB (10^6 bytes) of the song per second; 0 when the benchmark did not run.
+    double mbPerSecond(const std::string& name, bool cpu) const {
+        const auto it = best_.find(name);
+        const double seconds = it == best_.end() ? 0 : cpu ? it->second.cpuSeconds : it->second.realSeconds;
+        return seconds > 0 ? static_cast<double>(files().bytes.size()) / 1e6 / seconds : 0;
+    }
+
+private:
+    std::map<std::string, Best> best_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    std::printf("song: %.1f MB\n", static_cast<double>(files().bytes.size()) / 1e6);
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nfastest run of each, MB/s    wall clock   CPU time\n");
+    const char* const names[4][2] = {{"(r1) ref_read ", "BM_ref_read"},
+                                     {"(a)  read     ", "BM_read"},
+                                     {"(r2) ref_write", "BM_ref_write"},
+                                     {"(b)  copy     ", "BM_copy"}};
+    for (const auto& n : names)
+        std::printf("%s              %8.1f   %8.1f\n", n[0], reporter.mbPerSecond(n[1], false),
+                    reporter.mbPerSecond(n[1], true));
+    auto ratio = [&](const char* num, const char* den, bool cpu) {
+        const double d = reporter.mbPerSecond(den, cpu);
+        return d > 0 ? reporter.mbPerSecond(num, cpu) / d : 0.0;
+    };
+    std::printf("a/r1 (aim >= 0.5)            %8.2f   %8.2f\n", ratio("BM_read", "BM_ref_read", false),
+                ratio("BM_read", "BM_ref_read", true));
+    std::printf("b/r2 (aim >= 0.4)            %8.2f   %8.2f\n", ratio("BM_copy", "BM_ref_write", false),
+                ratio("BM_copy", "BM_ref_write", true));
+    return 0;
+}

@@ -1,0 +1,412 @@
+// Standard MIDI File reader, and the error path that reader and writer share.
+#include "midifile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+int (*Mf_getc)() = nullptr;
+void (*Mf_fileheader)(int16_t, int16_t, int16_t) = nullptr;
+void (*Mf_trackbegin)() = nullptr;
+void (*Mf_trackfinish)() = nullptr;
+void (*Mf_deltatime)(uint32_t) = nullptr;
+void (*Mf_noteoff)(int, int, int) = nullptr;
+void (*Mf_noteon)(int, int, int) = nullptr;
+void (*Mf_keypress)(int, int, int) = nullptr;
+void (*Mf_controller)(int, int, int) = nullptr;
+void (*Mf_bend)(int, int, int) = nullptr;
+void (*Mf_progchange)(int, int) = nullptr;
+void (*Mf_chanpress)(int, int) = nullptr;
+void (*Mf_anychannel)(int, int, int, int) = nullptr;
+void (*Mf_sysexmsg)(int32_t, const unsigned char*) = nullptr;
+void (*Mf_escape)(int32_t, const unsigned char*) = nullptr;
+void (*Mf_seqnumber)(int) = nullptr;
+void (*Mf_textevent)(int, int32_t, const unsigned char*) = nullptr;
+void (*Mf_endoftrack)() = nullptr;
+void (*Mf_settempo)(uint32_t) = nullptr;
+void (*Mf_smpteoffset)(int, int, int, int, int) = nullptr;
+void (*Mf_timesignature)(int, int, int, int) = nullptr;
+void (*Mf_keysignature)(int, int) = nullptr;
+void (*Mf_seqspecmeta)(int32_t, const unsigned char*) = nullptr;
+void (*Mf_othermeta)(int, int32_t, const unsigned char*) = nullptr;
+void (*Mf_anyevent)(int, int, const unsigned char*, int32_t) = nullptr;
+void (*Mf_report)(const char*) = nullptr;
+
+uint32_t Mf_clicks = 0;
+int32_t Mf_bytesleft = 0;
+int16_t Mf_sysexjoin = 0;
+unsigned char* Mf_msgbuf = nullptr;
+int32_t Mf_msglen = 0;
+int32_t Mf_msgcap = 0;
+int16_t Mf_error = 0;
+
+// ---------------------------------------------------------------------------------------------------------
+namespace {
+
+// Thrown by mf_fail while a read runs and caught only by mfread, so that a failure deep inside a hook
+// (a writer call while saving) abandons the whole read without any hook having to check for it.
+struct ReadAbandoned {};
+
+int readDepth = 0;  // > 0 while mfread runs
+
+// Data bytes of a channel message by the status's high nibble; 0 marks the non-channel statuses.
+constexpr int mf_datalen[16] = {0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 2, 2, 1, 1, 2, 0};
+
+// The buffer grows by 128 bytes while small, as it always has; past this size it grows by half each time,
+// so that reading a message of n bytes costs O(n) even for a sysex dump of megabytes.
+constexpr int32_t msgStep = 128;
+constexpr int32_t msgLinearLimit = 8192;
+constexpr int32_t msgMaxCap = INT32_MAX / msgStep * msgStep;
+
+[[noreturn]] void failRead(const char* msg) {
+    mf_fail(msg);           // throws, as a read is running
+    throw ReadAbandoned{};  // not reached; tells the compiler so
+}
+
+inline int mf_next_byte() {
+    const int c = Mf_getc();
+    if (c < 0) [[unlikely]]
+        failRead("premature EOF");
+    // Unsigned step: a chunk length read as a huge value must not make the count overflow.
+    Mf_bytesleft = static_cast<int32_t>(static_cast<uint32_t>(Mf_bytesleft) - 1u);
+    return c;
+}
+
+// Tag bytes are not part of any chunk, so they bypass mf_next_byte and its count. -1: the input ended
+// before or inside the tag, which is a quiet end, not an error.
+int mf_expect_tag(const char* tag) {
+    int c = 0;
+    for (int i = 0; i < 4; ++i) {
+        c = Mf_getc();
+        if (c < 0)
+            return -1;
+        if (c != static_cast<unsigned char>(tag[i]))
+            failRead((std::string("expecting ") + tag).c_str());
+    }
+    return c;
+}
+
+// The hot loop's byte read: the chunk count lives in a register and is only stored, so that counting
+// bytes costs no load that waits for the previous byte's store.
+inline int mf_next_byte_counted(int32_t& left) {
+    const int c = Mf_getc();
+    if (c < 0) [[unlikely]]
+        failRead("premature EOF");
+    left = static_cast<int32_t>(static_cast<uint32_t>(left) - 1u);
+    Mf_bytesleft = left;
+    return c;
+}
+
+// The rest of a variable-length quantity whose first byte had bit 7 set.
+uint32_t mf_read_varlen_rest(uint32_t first) {
+    uint32_t value = first & 0x7F;
+    int c;
+    do {
+        c = mf_next_byte();
+        value = (value << 7) + static_cast<uint32_t>(c & 0x7F);  // bits above 32 are lost
+    } while (c & 0x80);
+    return value;
+}
+
+// Most numbers in a song (deltas, lengths) fit one byte: that path stays inline.
+inline uint32_t mf_read_varlen() {
+    const uint32_t value = static_cast<uint32_t>(mf_next_byte());
+    return (value & 0x80) ? mf_read_varlen_rest(value) : value;
+}
+
+uint32_t mf_read_dword() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i)
+        v = (v << 8) | static_cast<uint32_t>(mf_next_byte());
+    return v;
+}
+
+int16_t mf_read_word() {
+    const int hi = mf_next_byte();
+    const int lo = mf_next_byte();
+    return static_cast<int16_t>((hi << 8) | lo);
+}
+
+void mf_msg_reset() { Mf_msglen = 0; }
+
+void mf_msg_grow() {
+    int64_t cap = Mf_msgcap < msgLinearLimit ? int64_t{Mf_msgcap} + msgStep
+                                             : int64_t{Mf_msgcap} + Mf_msgcap / 2;
+    cap = (cap + msgStep - 1) / msgStep * msgStep;
+    if (cap > msgMaxCap)
+        cap = msgMaxCap;
+    if (cap <= Mf_msgcap)
+        failRead("malloc error!");
+    void* block = std::realloc(Mf_msgbuf, static_cast<size_t>(cap));
+    if (block == nullptr)
+        failRead("malloc error!");  // the old block stays the buffer
+    Mf_msgbuf = static_cast<unsigned char*>(block);
+    Mf_msgcap = static_cast<int32_t>(cap);
+}
+
+inline void mf_msg_add(int c) {
+    if (Mf_msglen >= Mf_msgcap) [[unlikely]]
+        mf_msg_grow();
+    Mf_msgbuf[Mf_msglen++] = static_cast<unsigned char>(c);
+}
+
+// Never null, so that hooks may hand an empty message to memcpy and the like.
+const unsigned char* mf_msg_data() {
+    static const unsigned char empty[1] = {0};
+    return Mf_msgbuf != nullptr ? Mf_msgbuf : empty;
+}
+int32_t mf_msg_length() { return Mf_msglen; }
+
+// Reads `length` message bytes into the buffer, counting them against the chunk, and returns the last byte
+// read (or `last` when the message is empty). The length is not checked against the chunk: a message that
+// claims more than the chunk holds reads on into the following bytes.
+int readMessageBytes(uint32_t length, int last) {
+    const int64_t target = int64_t{Mf_bytesleft} - int64_t{length};
+    while (Mf_bytesleft > target) {
+        last = mf_next_byte();
+        mf_msg_add(last);
+    }
+    return last;
+}
+
+// Fixed-layout meta events may carry fewer bytes than their layout: missing bytes read as 0.
+inline unsigned msgByte(int32_t i) { return i < Mf_msglen ? Mf_msgbuf[i] : 0u; }
+inline int msgSignedByte(int32_t i) { return static_cast<int8_t>(msgByte(i)); }
+
+// The hook of each channel status, by its high nibble. Pointers to the hook variables, not their values:
+// a hook may be set or cleared at any time, even by another hook during the read.
+using ChannelHook2 = void (*)(int, int, int);
+using ChannelHook1 = void (*)(int, int);
+constexpr ChannelHook2* twoByteHooks[16] = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr, &Mf_noteoff, &Mf_noteon, &Mf_keypress, &Mf_controller,
+                                            nullptr, nullptr, &Mf_bend, nullptr};
+
+// Called once per channel message, so kept to a table look-up and the null checks.
+inline int mf_dispatch_channel(int status, int data1, int data2) {
+    const int chan = status & 0x0F;
+    const int count = mf_datalen[status >> 4];
+    if (count == 2) {
+        if (const ChannelHook2 hook = *twoByteHooks[status >> 4])
+            hook(chan, data1, data2);
+    } else {
+        if (const ChannelHook1 hook = (status & 0xF0) == 0xC0 ? Mf_progchange : Mf_chanpress)
+            hook(chan, data1);
+    }
+    if (Mf_anychannel)
+        Mf_anychannel(status & 0xF0, chan, data1, data2);
+    return count;
+}
+
+int32_t mf_dispatch_meta(int type) {
+    const int32_t length = mf_msg_length();
+    const unsigned char* bytes = mf_msg_data();
+    switch (type) {
+    case 0x00:
+        if (Mf_seqnumber) Mf_seqnumber(static_cast<int>(msgByte(0) * 256 + msgByte(1)));
+        break;
+    case 0x2F:
+        if (Mf_endoftrack) Mf_endoftrack();
+        break;
+    case 0x51:
+        if (Mf_settempo) Mf_settempo(msgByte(0) * 65536u + msgByte(1) * 256u + msgByte(2));
+        break;
+    case 0x54:
+        if (Mf_smpteoffset)
+            Mf_smpteoffset(msgSignedByte(0), msgSignedByte(1), msgSignedByte(2), msgSignedByte(3),
+                           msgSignedByte(4));
+        break;
+    case 0x58:
+        if (Mf_timesignature)
+            Mf_timesignature(msgSignedByte(0), msgSignedByte(1), msgSignedByte(2), msgSignedByte(3));
+        break;
+    case 0x59:
+        if (Mf_keysignature) Mf_keysignature(msgSignedByte(0), msgSignedByte(1));
+        break;
+    case 0x7F:
+        if (Mf_seqspecmeta) Mf_seqspecmeta(length, bytes);
+        break;
+    default:
+        if (type >= 0x01 && type <= 0x0F) {
+            if (Mf_textevent) Mf_textevent(type, length, bytes);
+        } else if (Mf_othermeta) {
+            Mf_othermeta(type, length, bytes);
+        }
+        break;
+    }
+    return length;
+}
+
+int32_t mf_deliver_sysex() {
+    if (Mf_sysexmsg)
+        Mf_sysexmsg(mf_msg_length(), mf_msg_data());
+    return mf_msg_length();
+}
+
+// False when the input is empty.
+bool mf_read_header() {
+    if (mf_expect_tag("MThd") == -1)
+        return false;
+    Mf_bytesleft = static_cast<int32_t>(mf_read_dword());
+    const int16_t format = mf_read_word();
+    const int16_t ntrks = mf_read_word();
+    const int16_t division = mf_read_word();
+    if (Mf_fileheader)
+        Mf_fileheader(format, ntrks, division);
+    while (Mf_bytesleft > 0)  // a longer header's extra bytes mean nothing to us
+        mf_next_byte();
+    return true;
+}
+
+// A meta event, a sysex or an 0xF7 packet, whose status byte c has been read; or a byte that cannot start
+// an event here. Hands the event to Mf_anyevent.
+void mf_read_other_event(int c, int status, bool& joining) {
+    int metatype = 0;
+    switch (c) {
+    case 0xFF: {
+        metatype = mf_next_byte();
+        const uint32_t length = mf_read_varlen();
+        mf_msg_reset();
+        readMessageBytes(length, c);
+        mf_dispatch_meta(metatype);
+        break;
+    }
+    case 0xF0: {
+        const uint32_t length = mf_read_varlen();
+        mf_msg_reset();
+        mf_msg_add(0xF0);
+        c = readMessageBytes(length, c);
+        if (c == 0xF7 || Mf_sysexjoin == 0)
+            mf_deliver_sysex();
+        else
+            joining = true;
+        break;
+    }
+    case 0xF7: {
+        const uint32_t length = mf_read_varlen();
+        if (!joining)
+            mf_msg_reset();
+        c = readMessageBytes(length, c);
+        if (!joining) {
+            if (Mf_escape)
+                Mf_escape(mf_msg_length(), mf_msg_data());
+        } else if (c == 0xF7) {
+            mf_deliver_sysex();
+            joining = false;
+        }
+        break;
+    }
+    default: {  // 0xF1-0xF6, 0xF8-0xFE, or a data byte after a meta or sysex event
+        char text[32];
+        std::snprintf(text, sizeof text, "unexpected byte: 0x%02x", c);
+        failRead(text);
+    }
+    }
+    if (Mf_anyevent)
+        Mf_anyevent(status, metatype, mf_msg_data(), mf_msg_length());
+}
+
+// False at a quiet end of the input. The loop is the reader's hot path: a channel message in running
+// status is three bytes, so every test per event shows in the reading speed.
+bool mf_read_track() {
+    if (mf_expect_tag("MTrk") == -1)
+        return false;
+    Mf_bytesleft = static_cast<int32_t>(mf_read_dword());
+    Mf_clicks = 0;
+    int status = 0;  // running status never crosses a track boundary
+    bool joining = false;
+    if (Mf_trackbegin)
+        Mf_trackbegin();
+
+    // Count and time are kept in registers and stored as they change; hooks read them, never write them.
+    int32_t left = Mf_bytesleft;
+    uint32_t clicks = 0;
+    while (left > 0) {
+        uint32_t delta = static_cast<uint32_t>(mf_next_byte_counted(left));
+        if (delta & 0x80) [[unlikely]] {
+            delta = mf_read_varlen_rest(delta);
+            left = Mf_bytesleft;
+        }
+        if (delta != 0) {
+            if (Mf_deltatime)
+                Mf_deltatime(delta);
+            clicks += delta;
+            Mf_clicks = clicks;
+        }
+
+        const int c = mf_next_byte_counted(left);
+        if (joining && c != 0xF7) [[unlikely]]
+            failRead("didn't find expected continuation of a sysex");
+        const bool running = c < 0x80;
+        if (!running)
+            status = c;  // 0xF0, 0xF7 and 0xFF included: a data byte after them is unexpected
+        else if (status == 0) [[unlikely]]
+            failRead("unexpected running status");
+
+        if (status < 0xF0) [[likely]] {
+            const int data1 = running ? c : mf_next_byte_counted(left);
+            const int data2 = mf_datalen[status >> 4] > 1 ? mf_next_byte_counted(left) : 0;
+            const int count = mf_dispatch_channel(status, data1, data2);
+            if (Mf_anyevent) {
+                const unsigned char data[2] = {static_cast<unsigned char>(data1), static_cast<unsigned char>(data2)};
+                Mf_anyevent(status, 0, data, count);
+            }
+        } else {
+            mf_read_other_event(c, status, joining);
+            left = Mf_bytesleft;
+        }
+    }
+
+    if (Mf_trackfinish)
+        Mf_trackfinish();
+    return true;
+}
+
+struct ReadScope {
+    ReadScope() { ++readDepth; }
+    ~ReadScope() { --readDepth; }
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+void mf_fail(const char* msg) {
+    const bool first = Mf_error == 0;
+    Mf_error = 1;
+    if (first && Mf_report)
+        Mf_report(msg);
+    if (readDepth > 0)
+        throw ReadAbandoned{};
+}
+
+void mf_clear_error() { Mf_error = 0; }
+
+int mfread() {
+    // Whatever an earlier read or write left behind, this read starts clean.
+    Mf_error = 0;
+    Mf_clicks = 0;
+    Mf_bytesleft = 0;
+    Mf_msglen = 0;
+    ReadScope scope;
+    try {
+        if (Mf_getc == nullptr)
+            failRead("mfread() called without setting Mf_getc");
+        if (mf_read_header()) {
+            while (mf_read_track()) {
+            }
+        }
+    } catch (const ReadAbandoned&) {
+        return -1;
+    }
+    return 0;
+}
+
+uint32_t mf_get_clicks() { return Mf_clicks; }
+
+void mf_msg_free() {
+    std::free(Mf_msgbuf);
+    Mf_msgbuf = nullptr;
+    Mf_msglen = 0;
+    Mf_msgcap = 0;
+}

@@ -1,0 +1,226 @@
+// Standard MIDI File writer: one Mf_putc call per byte, nothing buffered. Once an error has been reported
+// (Mf_error set) every operation returns at once, so nothing after it reaches the file.
+#include "midifile.h"
+
+#include <cassert>
+#include <cstdio>
+
+int (*Mf_putc)(int) = nullptr;
+uint32_t Mf_bytecount = 0;
+unsigned char Mf_laststatus = 0;
+long Mf_trackheaderpos = 0;
+int16_t Mf_userunning = 0;
+
+namespace {
+
+constexpr uint32_t tagMThd = 0x4D546864;  // "MThd"
+constexpr uint32_t tagMTrk = 0x4D54726B;  // "MTrk"
+
+// The bytes of one writer operation. It counts what it wrote in a register and adds the count to
+// Mf_bytecount once at the end, so that a byte costs no load and store of the count; and after the first
+// failure it writes nothing more (mf_fail has set Mf_error by then, or thrown out of the read).
+class Output {
+public:
+    Output() : putc_(Mf_putc), ready_(Mf_error == 0 && putc_ != nullptr) {}
+    ~Output() { Mf_bytecount += written_; }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    bool ok() const { return ready_; }
+
+    // What Mf_putc returned, or -1.
+    int byte(int c) {
+        if (!ready_) [[unlikely]]
+            return notReady();
+        const int r = putc_(c & 0xFF);
+        if (r < 0) [[unlikely]]
+            return fail("error writing");
+        ++written_;
+        return r;
+    }
+
+    // Seven bits a byte, most significant group first, bit 7 set on all but the last. A 32-bit value
+    // needs up to five groups.
+    void varlen(uint32_t v) {
+        if (v < 0x80) [[likely]] {
+            byte(static_cast<int>(v));
+            return;
+        }
+        unsigned char groups[5];
+        int n = 0;
+        do {
+            groups[n++] = static_cast<unsigned char>(v & 0x7F);
+            v >>= 7;
+        } while (v != 0);
+        while (n > 1)
+            byte(groups[--n] | 0x80);
+        byte(groups[0]);
+    }
+
+    void word(int v) {
+        byte((v >> 8) & 0xFF);
+        byte(v & 0xFF);
+    }
+
+    void dword(uint32_t v) {
+        byte(static_cast<int>((v >> 24) & 0xFF));
+        byte(static_cast<int>((v >> 16) & 0xFF));
+        byte(static_cast<int>((v >> 8) & 0xFF));
+        byte(static_cast<int>(v & 0xFF));
+    }
+
+    // Data bytes in order; false when one was not written as given (a failure, or a sink that wrote
+    // another byte).
+    bool bytes(const unsigned char* data, int32_t from, int32_t to) {
+        for (int32_t i = from; i < to; ++i)
+            if (byte(data[i]) != data[i])
+                return false;
+        return true;
+    }
+
+private:
+    // Nothing is written after an error; without an output hook, the first byte is the error.
+    int notReady() {
+        if (Mf_error == 0 && putc_ == nullptr)
+            fail("Mf_putc undefined");
+        return -1;
+    }
+
+    int fail(const char* msg) {
+        ready_ = false;
+        Mf_bytecount += written_;  // mf_fail may leave by an exception: count first
+        written_ = 0;
+        mf_fail(msg);
+        return -1;
+    }
+
+    int (*const putc_)(int);  // one look-up per operation: the hook does not change while it writes
+    bool ready_;
+    uint32_t written_ = 0;
+};
+
+// A warning only, in the manner of perror: the event is still written.
+[[gnu::cold, gnu::noinline]] void warnChannel() { std::perror("error: MIDI channel greater than 16\n"); }
+
+}  // namespace
+
+int mf_put_byte(int c) {
+    Output out;
+    return out.byte(c);
+}
+
+void mf_put_word(int v) {
+    Output out;
+    out.word(v);
+}
+
+void mf_put_dword(uint32_t v) {
+    Output out;
+    out.dword(v);
+}
+
+void mf_put_varlen(uint32_t v) {
+    Output out;
+    out.varlen(v);
+}
+
+void mf_put_header(int format, int ntracks, int division) {
+    Output out;
+    out.dword(tagMThd);
+    out.dword(6);
+    out.word(format);
+    out.word(ntracks);
+    out.word(division);
+}
+
+void mf_open_track(FILE* stream, uint32_t length) {
+    assert(stream != nullptr);
+    if (Mf_error)
+        return;
+    Mf_trackheaderpos = std::ftell(stream);  // a failure (-1) shows up as a failed seek at the close
+    {
+        Output out;
+        out.dword(tagMTrk);
+        out.dword(length);
+    }
+    Mf_bytecount = 0;
+    Mf_laststatus = 0;
+}
+
+void mf_close_track(uint32_t delta, FILE* stream) {
+    assert(stream != nullptr);
+    {
+        Output out;
+        out.varlen(delta);
+        out.byte(0xFF);
+        out.byte(0x2F);
+        out.byte(0x00);
+    }
+    if (Mf_error)
+        return;
+
+    // Any failure to move around the stream would leave a wrong length or scatter the next track, so each
+    // of them is the one seek error.
+    const uint32_t bodyLength = Mf_bytecount;
+    const long end = std::ftell(stream);
+    if (end < 0 || Mf_trackheaderpos < 0 || std::fseek(stream, Mf_trackheaderpos, SEEK_SET) != 0) {
+        mf_fail("error seeking during final stage of write");
+        return;
+    }
+    {
+        Output out;
+        out.dword(tagMTrk);
+        out.dword(bodyLength);
+    }
+    if (Mf_error)
+        return;
+    if (std::fseek(stream, end, SEEK_SET) != 0) {
+        mf_fail("error seeking during final stage of write");
+        return;
+    }
+    Mf_laststatus = 0;
+}
+
+int32_t mf_put_midi(uint32_t delta, int status, int chan, const unsigned char* data, int32_t count) {
+    Output out;
+    out.varlen(delta);
+    if (static_cast<unsigned char>(chan) > 15 && out.ok()) [[unlikely]]
+        warnChannel();
+    const auto st = static_cast<unsigned char>(status);
+    if (Mf_userunning == 0 || Mf_laststatus != st)
+        out.byte(st);
+    Mf_laststatus = st;
+    // Channel messages have one or two data bytes: no loop for them.
+    if (count > 0)
+        out.byte(data[0]);
+    if (count > 1)
+        out.byte(data[1]);
+    for (int32_t i = 2; i < count; ++i)
+        out.byte(data[i]);
+    return out.ok() ? count : -1;
+}
+
+int32_t mf_put_meta(uint32_t delta, int type, const unsigned char* data, int32_t length) {
+    assert(length >= 0);
+    Output out;
+    out.varlen(delta);
+    out.byte(0xFF);
+    Mf_laststatus = 0xFF;  // no channel status: the next channel event carries its status byte
+    out.byte(type);
+    out.varlen(static_cast<uint32_t>(length));
+    return out.bytes(data, 0, length) && out.ok() ? length : -1;
+}
+
+// data is the message as the reader delivers it, from its 0xF0; the length in the file does not count it.
+int32_t mf_put_sysex(uint32_t delta, const unsigned char* data, int32_t length) {
+    assert(length >= 1);
+    Output out;
+    out.varlen(delta);
+    out.byte(data[0]);
+    Mf_laststatus = 0;
+    out.varlen(static_cast<uint32_t>(length - 1));
+    return out.bytes(data, 1, length) && out.ok() ? length : -1;
+}
+
+void mf_userunning_on() { Mf_userunning = 1; }
+void mf_userunning_off() { Mf_userunning = 0; }
