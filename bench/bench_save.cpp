@@ -1,0 +1,229 @@
+// How long saving the 20 MB song takes against the plain cost of its design, in one run:
+//   copy        - the file layer reads the song and writes every event back (no program, no strings)
+//   save        - saveSong of the song as loaded by the program (its rows, with the table full, so the
+//                 text events it could not hold are copied too), through a temporary file synced to disk
+//   save_nosync - the same save with the temporary file closed without waiting for the disk
+// The summary prints MB/s and each time as a ratio to the copy's, wall clock and processor time.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "BenchSong.h"
+#include "Modal.h"
+#include "Save.h"
+#include "TMFText.h"
+#include "TMyWindow.h"
+#include "midifile.h"
+
+namespace {
+
+using benchsong::Bytes;
+
+// Both sides use the stream buffers of saving, so the ratio shows what saving adds.
+constexpr size_t kStreamBuffer = 1 << 16;
+
+struct Files {
+  std::string song, copy, saved;
+  Bytes bytes;
+  Files() {
+    const auto dir = std::filesystem::temp_directory_path();
+    const std::string tag = std::to_string(::getpid());
+    song = (dir / ("palimar_bench_save_song_" + tag + ".mid")).string();
+    copy = (dir / ("palimar_bench_save_copy_" + tag + ".mid")).string();
+    saved = (dir / ("palimar_bench_save_new_" + tag + ".mid")).string();
+    bytes = benchsong::makeSong();
+    FILE* f = std::fopen(song.c_str(), "wb");
+    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+      throw std::runtime_error("cannot write " + song);
+  }
+  ~Files() {
+    std::remove(song.c_str());
+    std::remove(copy.c_str());
+    std::remove(saved.c_str());
+  }
+};
+
+Files& files() {
+  static Files f;
+  return f;
+}
+
+// Loading shows "Too many messages" once for this song; every box is answered and counted.
+class QuietResponder : public TModalResponder {
+public:
+  int MessageBox(const TMessageBoxRequest& r) override {
+    last = r.text;
+    ++boxes;
+    return IDOK;
+  }
+  TFileDialogResult FileDialog(const TFileDialogRequest&) override { return {}; }
+  int ExecuteDialog(TDialog&) override { return IDCANCEL; }
+  void Help(TWindow*, const std::string&, unsigned, unsigned long) override {}
+  int boxes = 0;
+  std::string last;
+};
+
+QuietResponder responder;
+
+// ---- The plain copy: every event back through the writer, deltas from the last event written.
+FILE* in = nullptr;
+FILE* out = nullptr;
+uint32_t lastWritten = 0;
+
+FILE* openStream(const std::string& path, const char* mode) {
+  FILE* f = std::fopen(path.c_str(), mode);
+  if (f == nullptr || std::setvbuf(f, nullptr, _IOFBF, kStreamBuffer) != 0)
+    throw std::runtime_error("cannot open " + path);
+  return f;
+}
+
+int readByte() { return getc_unlocked(in); }
+int writeByte(int c) { return putc_unlocked(c, out); }
+void copyHeader(int16_t format, int16_t ntrks, int16_t division) { mf_put_header(format, ntrks, division); }
+void copyTrackBegin() {
+  lastWritten = 0;
+  mf_open_track(out, 0);
+}
+void copyEvent(int status, int type, const unsigned char* data, int32_t count) {
+  const uint32_t delta = mf_get_clicks() - lastWritten;
+  lastWritten = mf_get_clicks();
+  if (status < 0xF0) {
+    mf_put_midi(delta, status, status & 0x0F, data, count);
+  } else if (status == 0xFF) {
+    if (type == 0x2F)
+      mf_close_track(delta, out);
+    else
+      mf_put_meta(delta, type, data, count);
+  } else if (status == 0xF0) {
+    mf_put_sysex(delta, data, count);
+  }
+}
+void report(const char* msg) { std::fprintf(stderr, "midifile: %s\n", msg); }
+
+void setProcessed(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(files().bytes.size()));
+}
+
+void clearHooks() {
+  Mf_getc = nullptr;
+  Mf_putc = nullptr;
+  Mf_fileheader = nullptr;
+  Mf_trackbegin = nullptr;
+  Mf_trackfinish = nullptr;
+  Mf_deltatime = nullptr;
+  Mf_textevent = nullptr;
+  Mf_timesignature = nullptr;
+  Mf_endoftrack = nullptr;
+  Mf_anyevent = nullptr;
+  Mf_report = nullptr;
+}
+
+void BM_copy(benchmark::State& state) {
+  clearHooks();
+  Mf_report = &report;
+  Mf_getc = &readByte;
+  Mf_putc = &writeByte;
+  Mf_fileheader = &copyHeader;
+  Mf_trackbegin = &copyTrackBegin;
+  Mf_anyevent = &copyEvent;
+  for (auto _ : state) {
+    in = openStream(files().song, "rb");
+    out = openStream(files().copy, "wb");
+    if (mfread() != 0 || Mf_error) state.SkipWithError("copy failed");
+    std::fclose(in);
+    if (std::fclose(out) != 0) state.SkipWithError("copy not closed");
+  }
+  clearHooks();
+  setProcessed(state);
+}
+
+int closeWithoutSync(FILE* f) { return std::fclose(f); }
+
+void runSave(benchmark::State& state) {
+  const int boxesBefore = responder.boxes;
+  for (auto _ : state)
+    if (!saveSong(MyMainWindow, files().song, files().saved)) state.SkipWithError(("save failed: " + responder.last).c_str());
+  if (responder.boxes != boxesBefore) state.SkipWithError(("a box was shown: " + responder.last).c_str());
+  if (MyMainWindow->doc.notWrittenIndex != MyMainWindow->doc.numRows) state.SkipWithError("strings left unwritten");
+  setProcessed(state);
+}
+
+void BM_save(benchmark::State& state) { runSave(state); }
+
+void BM_save_nosync(benchmark::State& state) {
+  closeDestFile = closeWithoutSync;
+  runSave(state);
+  closeDestFile = closeAndSyncFile;
+}
+
+BENCHMARK(BM_copy)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_save)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_save_nosync)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Prints as usual and keeps each benchmark's wall and processor time per iteration for the summary
+// (on a busy machine the processor time is the steadier of the two).
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      real[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+      cpu[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
+    }
+  }
+  static double mean(const std::map<std::string, std::vector<double>>& times, const std::string& name) {
+    const auto it = times.find(name);
+    if (it == times.end() || it->second.empty()) return 0;
+    double sum = 0;
+    for (double t : it->second) sum += t;
+    return sum / static_cast<double>(it->second.size());
+  }
+  std::map<std::string, std::vector<double>> real, cpu;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  const double mb = static_cast<double>(files().bytes.size()) / 1e6;
+  QApplication qt(argc, argv);
+  SetModalResponder(&responder);
+  auto program = std::make_unique<TMFText>();
+  program->InitInstance();
+  if (!MyMainWindow->LoadSong(files().song)) {
+    std::fprintf(stderr, "the song could not be loaded\n");
+    return 1;
+  }
+  std::printf("song: %.1f MB, %d rows, table full from track %d\n", mb, MyMainWindow->doc.numRows,
+              MyMainWindow->overflowTrack + 1);
+
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  const double copy = SummaryReporter::mean(reporter.real, "BM_copy");
+  const double copyCpu = SummaryReporter::mean(reporter.cpu, "BM_copy");
+  if (copy > 0 && copyCpu > 0) {
+    std::printf("\n%-12s %9s %8s %9s %10s %10s\n", "", "wall ms", "MB/s", "cpu ms", "wall/copy", "cpu/copy");
+    for (const char* name : {"BM_copy", "BM_save", "BM_save_nosync"}) {
+      const double t = SummaryReporter::mean(reporter.real, name);
+      const double c = SummaryReporter::mean(reporter.cpu, name);
+      if (t > 0)
+        std::printf("%-12s %9.1f %8.1f %9.1f %10.2f %10.2f\n", name + 3, t, mb / t * 1e3, c, t / copy, c / copyCpu);
+    }
+  }
+  program.reset();
+  SetModalResponder(nullptr);
+  return 0;
+}
