@@ -1,11 +1,80 @@
-// PENDING: replaced by the About / File Information work.
+// The About box and the File Information dialog, and the two commands that show them.
+#include <cstdio>
+#include <string>
+
+#include "Modal.h"
 #include "TMyWindow.h"
 #include "Welcome.h"
-AboutDialog::AboutDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId), welcome(new TWelcome(this)) {}
+
+namespace {
+
+// The name and extension of a path, without its folders: what the user recognises the song by.
+std::string FileNamePart(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Decimal(int v) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%d", v);
+  return text;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- About
+
+// The picture is a child of the dialog, so the dialog's window base deletes it with the dialog.
+AboutDialog::AboutDialog(TWindow* parent, int resourceId)
+    : TDialog(parent, resourceId), welcome(new TWelcome(this)) {}
+
 AboutDialog::~AboutDialog() = default;
-void AboutDialog::SetupWindow() { TDialog::SetupWindow(); }
-TInfoDialog::TInfoDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId), fields_{} {}
+
+void AboutDialog::SetupWindow() {
+  TRect d = GetWindowRect();
+  TRect p = Parent ? Parent->GetWindowRect() : d;
+  // The picture straddles the dialog's middle, raised 35 pixels to leave the OK button free. A
+  // dialog narrower than the picture gives a negative x: the picture is cut evenly on both sides.
+  welcome->Attr.x = (d.Width() - welcome->Attr.w) / 2;
+  welcome->Attr.y = (d.Height() - welcome->Attr.h) / 2 - 35;
+  MoveWindow(p.left + (p.Width() - d.Width()) / 2, p.top + (p.Height() - d.Height()) / 2, d.Width(),
+             d.Height(), false);
+  // Creates the picture's window where it was just placed, then the OK button over it.
+  TDialog::SetupWindow();
+}
+
+// ---------------------------------------------------------------- File Information
+
+TInfoDialog::TInfoDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId) {
+  const int ids[5] = {222, 333, 444, 555, 666};
+  for (int i = 0; i < 5; ++i) fields_[i] = new TStatic(this, ids[i]);
+}
+
 TInfoDialog::~TInfoDialog() = default;
-void TInfoDialog::SetupWindow() { TDialog::SetupWindow(); }
-void TMyWindow::CmInfo() {}
-void TMyWindow::CmAbout() {}
+
+void TInfoDialog::SetupWindow() {
+  TDialog::SetupWindow();
+  auto* w = dynamic_cast<TMyWindow*>(Parent);
+  if (!w) return;
+  const SongDocument& doc = w->doc;
+  fields_[0]->SetWindowText(FileNamePart(doc.fileName));
+  fields_[1]->SetWindowText(Decimal(doc.format));
+  fields_[2]->SetWindowText(Decimal(doc.numTracks));
+  fields_[3]->SetWindowText(Decimal(doc.cpq));
+  fields_[4]->SetWindowText(Decimal(doc.lastMeasure));
+}
+
+// ---------------------------------------------------------------- commands
+
+void TMyWindow::CmAbout() {
+  CloseWelcome();
+  AboutDialog about(this, 1003);
+  about.Execute();
+}
+
+void TMyWindow::CmInfo() {
+  // Without a song there is nothing to tell, and nothing is said.
+  if (doc.fileName.empty()) return;
+  TInfoDialog info(this, 1010);
+  info.Execute();
+}

@@ -16,15 +16,17 @@ public:
   std::unique_ptr<TBitmap> bitmap;
 };
 
+// The title picture over an OK button, centred on the main window; system-modal, no caption.
 class AboutDialog : public TDialog {
 public:
   AboutDialog(TWindow* parent, int resourceId);
   ~AboutDialog() override;
   void SetupWindow() override;
 
-  TWelcome* welcome;
+  TWelcome* welcome;  // a child of the dialog, deleted with it
 };
 
+// The open song's file name and header values: format, tracks, clicks per quarter, measures.
 class TInfoDialog : public TDialog {
 public:
   TInfoDialog(TWindow* parent, int resourceId);
@@ -32,5 +34,7 @@ public:
   void SetupWindow() override;
 
 private:
-  TStatic* fields_[5];  // 222 file, 333 format, 444 tracks, 555 clicks/quarter, 666 measures
+  // Bound to the template's fields 222 file, 333 format, 444 tracks, 555 clicks/quarter,
+  // 666 measures; children of the dialog, deleted with it.
+  TStatic* fields_[5];
 };

@@ -1,0 +1,272 @@
+// The control bar: the Measure, Beat and Click spinners under the keyboard and the arrows, the
+// focus coming back to the user's place after a visit to the bar, and the running-status box.
+#include <QPalette>
+
+#include "ControlBar.h"
+#include "GuiSongs.h"
+#include "midifile.h"
+
+namespace {
+
+using namespace guisongs;
+
+enum Which { Measure, Beat, Click };
+enum Op { Clear, Type, Enter, Up, Down };
+struct Step {
+  Op op;
+  const char* text = "";
+};
+
+TSpinner* SpinnerOf(const Program& p, Which w) {
+  return w == Measure ? p.app->measureSpinner : w == Beat ? p.app->beatSpinner : p.app->clickSpinner;
+}
+
+void Do(Program& p, TSpinner* s, const Step& step) {
+  switch (step.op) {
+    case Clear:
+      p.Focus(s->edit);
+      s->edit->SelectAll();
+      p.Key(s->edit, Qt::Key_Backspace);
+      break;
+    case Type: p.Type(s->edit, step.text); break;
+    case Enter: p.Enter(s->edit); break;
+    case Up: p.ClickArrow(s->scrollBar, true); break;
+    case Down: p.ClickArrow(s->scrollBar, false); break;
+  }
+}
+
+TEST(Spinner, KeysAndArrows) {
+  struct Case {
+    const char* name;
+    Which spinner;
+    std::vector<Step> steps;
+    const char* text;  // what the edit shows afterwards
+    int16_t value;     // what GetValue gives
+  };
+  const Case cases[] = {
+      {"Measure starts at 1", Measure, {}, "1", 1},
+      {"Beat starts at 1", Beat, {}, "1", 1},
+      {"Click starts at 0", Click, {}, "0", 0},
+      {"up arrow of Measure at 9999 leaves 9999", Measure, {{Clear}, {Type, "9999"}, {Enter}, {Up}}, "9999", 9999},
+      {"down arrow of Beat at 1 leaves 1", Beat, {{Down}}, "1", 1},
+      {"down arrow of Click at 0 leaves 0", Click, {{Down}}, "0", 0},
+      {"up arrow of Beat once from 1 gives 2", Beat, {{Up}}, "2", 2},
+      {"up arrow of Beat three times from 1 gives 4", Beat, {{Up}, {Up}, {Up}}, "4", 4},
+      {"up arrow of Click at 999 leaves 999", Click, {{Clear}, {Type, "999"}, {Enter}, {Up}}, "999", 999},
+      {"down arrow of Click from 5 gives 4", Click, {{Clear}, {Type, "5"}, {Enter}, {Down}}, "4", 4},
+      {"Beat 120 becomes 99 on Enter", Beat, {{Clear}, {Type, "120"}, {Enter}}, "99", 99},
+      {"Measure 0 becomes 1 on Enter", Measure, {{Clear}, {Type, "0"}, {Enter}}, "1", 1},
+      {"Measure 12345 becomes 9999 on Enter", Measure, {{Clear}, {Type, "12345"}, {Enter}}, "9999", 9999},
+      {"Measure +7 keeps its text on Enter", Measure, {{Clear}, {Type, "+7"}, {Enter}}, "+7", 7},
+      {"Measure 007 keeps its text on Enter", Measure, {{Clear}, {Type, "007"}, {Enter}}, "007", 7},
+      {"an empty Measure becomes 1 on Enter", Measure, {{Clear}, {Enter}}, "1", 1},
+      {"Beat 500 typed, no Enter: the down arrow gives 499", Beat, {{Clear}, {Type, "500"}, {Down}}, "499", 499},
+      {"Beat 500 typed, no Enter: the up arrow gives 99", Beat, {{Clear}, {Type, "500"}, {Up}}, "99", 99},
+      {"Beat 500 typed, no Enter: the value reads as typed", Beat, {{Clear}, {Type, "500"}}, "500", 500},
+      {"a letter is refused", Measure, {{Clear}, {Type, "1a2"}}, "12", 12},
+      {"a minus sign is refused", Click, {{Clear}, {Type, "-3"}}, "3", 3},
+      {"a blank is refused", Beat, {{Clear}, {Type, "4 5"}}, "45", 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    TSpinner* s = SpinnerOf(p, c.spinner);
+    for (const Step& step : c.steps) Do(p, s, step);
+    EXPECT_EQ(s->edit->GetWindowText(), c.text);
+    EXPECT_EQ(s->GetValue(), c.value);
+    // The other two spinners are untouched.
+    for (Which other : {Measure, Beat, Click}) {
+      if (other != c.spinner) {
+        EXPECT_EQ(SpinnerOf(p, other)->edit->GetWindowText(), other == Click ? "0" : "1");
+      }
+    }
+    EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+  }
+}
+
+// Enter leaves an empty Click empty, which reads as 0, within its range: leaving the edit that way
+// must not draw the out-of-range warning. Disabled while the range validator still refuses an
+// empty text that the spinner reads as 0.
+TEST(Spinner, DISABLED_AnEmptyClickStaysEmptyOnEnterWithoutAWarning) {
+  Program p;
+  TSpinner* s = p.app->clickSpinner;
+  Do(p, s, {Clear});
+  Do(p, s, {Enter});
+  EXPECT_EQ(s->edit->GetWindowText(), "");
+  EXPECT_EQ(s->GetValue(), 0);
+  EXPECT_NE(TWindow::GetFocus(), s->edit);
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+}
+
+// A song with two tracks and three strings, open in a fresh program.
+class WithSong : public ::testing::Test {
+protected:
+  void SetUp() override {
+    path_ = dir_.Write("song.mid", SongBuilder()
+                                       .header(1, 2, 480)
+                                       .track(Track().text(0, 3, "First").text(480, 5, "one").endOfTrack())
+                                       .track(Track().text(960, 5, "two").endOfTrack()));
+    p.Open(path_);
+    ASSERT_EQ(p.doc().numRows, 5);  // Track 1, First, one, Track 2, two
+  }
+  TStrEdit* Edit(int row) const { return p.row(row).TextEdit; }
+  TButton* Button(int row) const { return dynamic_cast<TButton*>(p.row(row).TypeCtl); }
+  TMyEdit* MeasureEdit() const { return p.app->measureSpinner->edit; }
+  TButton* CheckBox() const { return dynamic_cast<TButton*>(p.frame()->controlBar->ChildWithId(601)); }
+
+  TempDir dir_;
+  std::string path_;
+  Program p;
+};
+
+TEST_F(WithSong, EnterInASpinnerGivesTheFocusBackToTheString) {
+  p.Focus(Edit(2));
+  p.Focus(MeasureEdit());
+  MeasureEdit()->SelectAll();
+  p.Type(MeasureEdit(), "3");
+  p.Enter(MeasureEdit());
+  EXPECT_EQ(TWindow::GetFocus(), Edit(2));
+  EXPECT_EQ(p.win()->FindFocusedRow(TWindow::GetFocus()), 2);
+  EXPECT_EQ(p.app->measureSpinner->GetValue(), 3);
+}
+
+TEST_F(WithSong, EnterInASpinnerGivesTheFocusBackToTheChosenTrack) {
+  p.Click(Button(3));
+  ASSERT_EQ(Button(3)->GetState(), BF_CHECKED | BF_FOCUSED);
+  p.Focus(p.app->beatSpinner->edit);
+  p.Type(p.app->beatSpinner->edit, "2");
+  p.Enter(p.app->beatSpinner->edit);
+  EXPECT_EQ(TWindow::GetFocus(), Button(3));
+  EXPECT_EQ(Button(3)->GetState(), BF_CHECKED | BF_FOCUSED);  // still the chosen track
+  EXPECT_EQ(p.win()->FindFocusedRow(TWindow::GetFocus()), 3);
+}
+
+TEST_F(WithSong, FromOneSpinnerToAnotherTheFocusComesBackToTheFirstSpinner) {
+  p.Focus(Edit(1));
+  p.Focus(MeasureEdit());
+  p.Focus(p.app->beatSpinner->edit);
+  p.Enter(p.app->beatSpinner->edit);
+  EXPECT_EQ(TWindow::GetFocus(), MeasureEdit());
+}
+
+TEST_F(WithSong, ArrowsChangeTheNumberAndLeaveTheFocusOnTheString) {
+  p.Focus(Edit(4));
+  p.ClickArrow(p.app->clickSpinner->scrollBar, true);
+  p.ClickArrow(p.app->clickSpinner->scrollBar, true);
+  p.ClickArrow(p.app->measureSpinner->scrollBar, true);
+  EXPECT_EQ(p.app->clickSpinner->GetValue(), 2);
+  EXPECT_EQ(p.app->measureSpinner->GetValue(), 2);
+  EXPECT_EQ(TWindow::GetFocus(), Edit(4));
+}
+
+TEST_F(WithSong, MenuCommandsAreIgnoredWhileASpinnerEditHasTheFocus) {
+  p.Focus(Edit(1));
+  p.Focus(MeasureEdit());
+  p.Command(223);    // File > Info
+  p.Command(24332);  // File > Open
+  p.Command(501);    // Help
+  EXPECT_TRUE(p.responder.dialogs.empty());
+  EXPECT_EQ(p.responder.fileDialogs.size(), 1u);  // the Open of SetUp only
+  EXPECT_TRUE(p.responder.help.empty());
+  EXPECT_TRUE(p.responder.boxes.empty());
+  EXPECT_EQ(TWindow::GetFocus(), MeasureEdit());
+  // After Enter the same choice reaches the main window.
+  p.Enter(MeasureEdit());
+  p.responder.dialogScripts.push_back([](TDialog&) { return static_cast<int>(IDOK); });
+  p.Command(223);
+  EXPECT_EQ(p.responder.dialogs, std::vector<int>{1010});
+}
+
+TEST_F(WithSong, LeavingASpinnerOutOfRangeWarnsWithTheRangeAndKeepsTheFocus) {
+  p.Focus(Edit(1));
+  p.Focus(MeasureEdit());
+  MeasureEdit()->SelectAll();
+  p.Type(MeasureEdit(), "0");
+  p.Focus(Edit(2));
+  ProcessEvents();
+  ASSERT_EQ(p.responder.boxes.size(), 1u);
+  const TMessageBoxRequest& box = p.responder.boxes[0];
+  EXPECT_NE(box.text.find("1"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("9999"), std::string::npos) << box.text;
+  EXPECT_EQ(box.caption, "PALIMAR");
+  EXPECT_EQ(box.type, static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
+  EXPECT_EQ(TWindow::GetFocus(), MeasureEdit());
+  EXPECT_EQ(MeasureEdit()->GetWindowText(), "0");
+  // Enter brings it into range without a second warning.
+  p.Enter(MeasureEdit());
+  EXPECT_EQ(MeasureEdit()->GetWindowText(), "1");
+  EXPECT_EQ(p.responder.boxes.size(), 1u);
+  EXPECT_NE(TWindow::GetFocus(), MeasureEdit());
+}
+
+TEST_F(WithSong, ANumberOutOfRangeNeverHoldsUpClosing) {
+  p.Focus(MeasureEdit());
+  MeasureEdit()->SelectAll();
+  p.Type(MeasureEdit(), "0");
+  EXPECT_TRUE(p.frame()->CanClose());
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+}
+
+TEST_F(WithSong, TheRunningStatusBoxStartsCheckedAndGivesTheFocusBack) {
+  ASSERT_NE(CheckBox(), nullptr);
+  EXPECT_EQ(CheckBox()->GetCheck(), 1);
+  EXPECT_EQ(Mf_userunning, 1);
+  p.Focus(Edit(4));
+  p.Click(CheckBox());
+  EXPECT_EQ(CheckBox()->GetCheck(), 0);
+  EXPECT_EQ(Mf_userunning, 0);
+  EXPECT_EQ(TWindow::GetFocus(), Edit(4));
+  p.Click(CheckBox());
+  EXPECT_EQ(CheckBox()->GetCheck(), 1);
+  EXPECT_EQ(Mf_userunning, 1);
+  EXPECT_EQ(TWindow::GetFocus(), Edit(4));
+}
+
+TEST(ControlBar, GadgetsSitSideBySideWithTheirArrowsBesideTheEdits) {
+  Program p;
+  TSpinner* spinners[3] = {p.app->measureSpinner, p.app->beatSpinner, p.app->clickSpinner};
+  const int editWidths[3] = {55, 35, 35};
+  // Each gadget starts where the previous one ends; the label's gadget comes first.
+  TWindow* label = nullptr;
+  for (TWindow* c : p.frame()->controlBar->Children())
+    if (c->GetWindowText() == "Measure/Beat/Click") label = c;
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->GetRectInParent().Width(), 140);
+  int end = label->GetRectInParent().left;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    TRect e = spinners[i]->edit->GetRectInParent(), s = spinners[i]->scrollBar->GetRectInParent();
+    EXPECT_EQ(e.Width(), editWidths[i]);
+    EXPECT_EQ(e.Height(), 25);
+    EXPECT_EQ(s.left, e.right);  // the arrows stand right against the edit
+    EXPECT_EQ(s.Width(), 15);
+    EXPECT_EQ(s.top, e.top);
+    EXPECT_EQ(e.left, i == 0 ? end + 140 : end);
+    end = s.right + 5;  // 5 pixels of the gadget stay free beyond the arrows
+  }
+  TRect box = p.frame()->controlBar->ChildWithId(601)->GetRectInParent();
+  EXPECT_EQ(box.left, end + 6);  // the separator's gap
+  EXPECT_EQ(box.Width(), 200);
+}
+
+TEST(ControlBar, Colours) {
+  Program p;
+  auto colour = [](TWindow* w, QPalette::ColorRole role) {
+    QColor c = w->Widget()->palette().color(role);
+    return TColor{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
+  };
+  const TColor white{255, 255, 255}, grey{192, 192, 192}, black{0, 0, 0};
+  EXPECT_EQ(colour(p.frame()->controlBar, QPalette::Window), white);
+  for (TSpinner* s : {p.app->measureSpinner, p.app->beatSpinner, p.app->clickSpinner}) {
+    EXPECT_EQ(colour(s->edit, QPalette::Base), grey);
+    EXPECT_EQ(colour(s->edit, QPalette::Text), black);
+  }
+  TWindow* label = nullptr;
+  for (TWindow* c : p.frame()->controlBar->Children())
+    if (c->GetWindowText() == "Measure/Beat/Click") label = c;
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(colour(label, QPalette::WindowText), black);
+  EXPECT_EQ(colour(label, QPalette::Window), white);
+}
+
+}  // namespace

@@ -1,0 +1,140 @@
+// The welcome picture, the About box and the File Information dialog.
+#include "GuiSongs.h"
+
+namespace {
+
+using namespace guisongs;
+
+bool HasChildOfKind(const TWindow* w, bool (*is)(const TWindow*)) {
+  for (const TWindow* c : w->Children())
+    if (is(c)) return true;
+  return false;
+}
+bool IsWelcome(const TWindow* w) { return dynamic_cast<const TWelcome*>(w) != nullptr; }
+bool IsDialog(const TWindow* w) { return dynamic_cast<const TDialog*>(w) != nullptr; }
+
+TEST(Welcome, GoesAwayForGoodAtTheFirstOpenSaveAsOrAbout) {
+  struct Case {
+    const char* name;
+    int command;
+  };
+  const Case cases[] = {
+      {"Open, even when its dialog is cancelled", 24332},
+      {"Save As, even when it ends in No file open", 24334},
+      {"About", 502},
+  };
+  TempDir dir;
+  std::string song = dir.Write("s.mid", SongBuilder().header(0, 1, 96).track(Track().text(0, 5, "la").endOfTrack()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    ASSERT_NE(p.app->welcome, nullptr);
+    ASSERT_TRUE(p.app->welcome->IsWindowVisible());
+    p.Focus(p.win());
+    p.Command(c.command);
+    EXPECT_EQ(p.app->welcome, nullptr);
+    EXPECT_FALSE(HasChildOfKind(p.win(), IsWelcome));
+    // Nothing brings it back: not a song, not another About.
+    p.Open(song);
+    p.Focus(p.win());
+    p.Command(502);
+    EXPECT_EQ(p.app->welcome, nullptr);
+    EXPECT_FALSE(HasChildOfKind(p.win(), IsWelcome));
+  }
+}
+
+TEST(About, ShowsThePictureCentredOnTheMainWindowAndEndsWithOk) {
+  Program p;
+  struct Seen {
+    bool ran = false, pictureShown = false;
+    TRect dialog, picture, button;
+  } seen;
+  p.responder.dialogScripts.push_back([&seen](TDialog& d) -> int {
+    auto* about = dynamic_cast<AboutDialog*>(&d);
+    if (!about) return IDCANCEL;
+    seen.ran = true;
+    seen.dialog = d.GetWindowRect();
+    seen.pictureShown = about->welcome->IsCreated();
+    seen.picture = about->welcome->GetRectInParent();
+    auto* ok = dynamic_cast<TButton*>(d.ChildWithId(IDOK));
+    if (!ok) return IDCANCEL;
+    seen.button = ok->GetRectInParent();
+    ok->Click();
+    return d.Result();
+  });
+  p.Focus(p.win());
+  p.Command(502);
+  ASSERT_EQ(p.responder.dialogs, std::vector<int>{1003});
+  ASSERT_TRUE(seen.ran);
+  EXPECT_TRUE(seen.pictureShown);
+  const TRect d = seen.dialog, m = p.win()->GetWindowRect();
+  EXPECT_EQ(d.left, m.left + (m.Width() - d.Width()) / 2);
+  EXPECT_EQ(d.top, m.top + (m.Height() - d.Height()) / 2);
+  EXPECT_EQ(seen.picture.Width(), 350);
+  EXPECT_EQ(seen.picture.Height(), 150);
+  // Centred across the dialog, its middle 35 pixels above the dialog's middle.
+  EXPECT_EQ(seen.picture.left, (d.Width() - 350) / 2);
+  EXPECT_EQ(seen.picture.top, (d.Height() - 150) / 2 - 35);
+  EXPECT_GT(seen.button.top, seen.picture.top);
+  // The dialog is gone afterwards, and the menu still reaches the main window.
+  EXPECT_FALSE(HasChildOfKind(p.win(), IsDialog));
+  p.Command(501);
+  EXPECT_EQ(p.responder.help.size(), 1u);
+}
+
+TEST(FileInfo, DoesNothingWithoutASong) {
+  Program p;
+  p.Focus(p.win());
+  p.Command(223);
+  EXPECT_TRUE(p.responder.dialogs.empty());
+  EXPECT_TRUE(p.responder.boxes.empty());
+  EXPECT_NE(p.app->welcome, nullptr);  // Info is not one of the commands that close the picture
+}
+
+// What File Information shows against File, Format, Clicks/quarter, Tracks and Measures.
+struct Fields {
+  std::string file, format, cpq, tracks, measures;
+  bool operator==(const Fields&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Fields& f) {
+  return os << "{" << f.file << ", " << f.format << ", " << f.cpq << ", " << f.tracks << ", " << f.measures << "}";
+}
+
+TEST(FileInfo, ShowsTheSongsNameAndHeaderValues) {
+  // Format 1, 5 tracks, 480 clicks a quarter; the longest track ends in measure 32.
+  SongBuilder song;
+  song.header(1, 5, 480);
+  for (int t = 0; t < 5; ++t) song.track(Track().text(0, 3, "part").noteOn(0, 0, 60, 90).noteOff(31 * 1920 + t, 0, 60, 0).endOfTrack());
+  TempDir dir;
+  std::string path = dir.Write("Tune.mid", song);
+  std::string broken = dir.WriteBytes("broken.mid", {'M', 'T', 'h', 'd', 0});
+
+  std::vector<Fields> shown;
+  auto readFields = [&shown](TDialog& d) -> int {
+    auto text = [&d](int id) {
+      TWindow* w = d.ChildWithId(id);
+      return w ? w->GetWindowText() : std::string("(missing)");
+    };
+    shown.push_back({text(222), text(333), text(555), text(444), text(666)});
+    return IDOK;
+  };
+  Program p;
+  p.responder.dialogScripts.push_back(readFields);
+  p.responder.dialogScripts.push_back(readFields);
+  p.Open(path);
+  ASSERT_EQ(p.doc().lastMeasure, 32);
+  p.Focus(p.win());
+  p.Command(223);
+  // A file that fails to load leaves the song open: Info still describes it.
+  p.Open(broken);
+  ASSERT_EQ(p.responder.boxes.size(), 1u);
+  p.Focus(p.win());
+  p.Command(223);
+
+  EXPECT_EQ(p.responder.dialogs, (std::vector<int>{1010, 1010}));
+  const Fields expected{"Tune.mid", "1", "480", "5", "32"};
+  EXPECT_EQ(shown, (std::vector<Fields>{expected, expected}));
+  EXPECT_FALSE(HasChildOfKind(p.win(), IsDialog));
+}
+
+}  // namespace
