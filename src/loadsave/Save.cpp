@@ -87,12 +87,13 @@ public:
     std::setvbuf(destFile, nullptr, _IOFBF, kDestBuffer);
     return true;
   }
-  // Closes the file (flushed to disk) and gives it the target's name; false on any failure.
+  // Closes the file, flushed to disk; false when any of its bytes may not have arrived.
   bool Close() {
     FILE* f = destFile;
     destFile = nullptr;
     return closeDestFile(f) == 0;
   }
+  // Gives the finished file the target's name, replacing what was there in one step.
   bool MoveTo(const std::filesystem::path& target) {
     if (std::rename(path_.c_str(), target.c_str()) != 0) return false;
     path_.clear();

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QValidator>
 #include <QWheelEvent>
+#include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include "Application.h"
@@ -43,6 +45,11 @@ void Tag(QWidget* w, TWindow* owner) {
   w->setProperty(kOwnerProperty, QVariant::fromValue(reinterpret_cast<quintptr>(owner)));
 }
 
+// The window losing the focus while its parents are being told. Qt has already moved the focus by
+// then; the window still reports itself focused to them, as a control does until it has handled
+// losing the focus, so a parent can tell which of its controls was the focused one.
+const TWindow* g_losingFocus = nullptr;
+
 }  // namespace
 
 // Offers every focus change to the parents of the window that loses it (nearest first), and keeps
@@ -63,8 +70,11 @@ private:
     TWindow* losing = TWindow::FromWidget(old);
     TWindow* gaining = TWindow::FromWidget(now);
     if (!losing || losing == gaining) return;
+    const TWindow* outer = g_losingFocus;
+    g_losingFocus = losing;
     for (TWindow* p = losing->Parent; p; p = p->Parent)
       if (p->HoldFocusHWnd(losing, gaining)) break;
+    g_losingFocus = outer;
     // Leaving an edit for another window of this program: its validator must accept the text.
     static bool checking = false;
     auto* edit = dynamic_cast<TEdit*>(losing);
@@ -317,8 +327,10 @@ bool TWindow::IsChild(const TWindow* w) const {
 }
 
 TSize TWindow::GetTextExtent(const std::string& text) const {
-  QFontMetrics fm(widget_ ? widget_->font() : QApplication::font());
-  return {fm.horizontalAdvance(FromUtf8(text)), fm.height()};
+  const QFont font = widget_ ? widget_->font() : QApplication::font();
+  // Glyph advances are fractional: rounded up, a label exactly this wide shows its last glyph whole.
+  double width = QFontMetricsF(font).horizontalAdvance(FromUtf8(text));
+  return {static_cast<int>(std::ceil(width)), QFontMetrics(font).height()};
 }
 
 void TWindow::Invalidate(bool) {
@@ -484,6 +496,8 @@ void TEdit::SetValidator(TValidator* v) {
 QWidget* TEdit::MakeWidget(QWidget* parentWidget) {
   auto* le = new PLineEdit(this, parentWidget);
   le->setFrame(Attr.style & WS_BORDER);
+  // No text limit: a song's text may be longer than Qt's default of 32767 characters.
+  le->setMaxLength(std::numeric_limits<int>::max());
   le->setText(DecodeSongText(original_, &utf8_));
   le->setCursorPosition(0);
   le->setFocusPolicy((Attr.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
@@ -569,7 +583,7 @@ int TButton::GetState() const {
   auto* b = qobject_cast<QAbstractButton*>(Widget());
   if (!b) return 0;
   return (b->isChecked() ? BF_CHECKED : 0) | (b->isDown() ? BF_PUSHED : 0) |
-         (b->hasFocus() ? BF_FOCUSED : 0);
+         ((g_losingFocus ? this == g_losingFocus : b->hasFocus()) ? BF_FOCUSED : 0);
 }
 
 int TButton::GetCheck() const { return (GetState() & BF_CHECKED) ? 1 : 0; }

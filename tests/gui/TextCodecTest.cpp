@@ -1,0 +1,177 @@
+// A song's text crosses into the edits and back as bytes: what the user sees for each byte, that an
+// untouched or restored string comes back byte for byte, how a typed character is written, and that
+// labels and message boxes never read a lyric as markup.
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "GuiHarness.h"
+#include "ViewRows.h"
+
+namespace {
+
+QString Shown(TEdit* e) { return qobject_cast<QLineEdit*>(e->Widget())->text(); }
+
+std::string AllBytes() {
+  std::string s;
+  for (int b = 0x01; b <= 0xFF; ++b) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+// Types text as a keyboard layout that has the keys would: one key press per character, carrying
+// the character (QTest's own typing knows only Latin-1 keys).
+void TypeText(TEdit* e, const std::string& utf8) {
+  for (QChar ch : QString::fromUtf8(utf8.c_str())) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(e->Widget(), &press);
+    QApplication::sendEvent(e->Widget(), &release);
+  }
+  ProcessEvents();
+}
+
+// Types a character at the end and takes it away again: the text is now the user's, unchanged.
+void TouchAndRestore(Program& p, TEdit* e) {
+  p.Key(e, Qt::Key_End);
+  p.Type(e, "x");
+  p.Key(e, Qt::Key_Backspace);
+}
+
+}  // namespace
+
+TEST(TextCodec, EveryByteOfASongsTextShowsAsWindows1252AndComesBackUnchanged) {
+  Program p;
+  const std::string bytes = AllBytes();
+  songbuilder::Track t;
+  t.text(0, 5, bytes).endOfTrack();
+  TempSong song(songbuilder::SongBuilder().header(0, 1, 96).track(t), "allbytes");
+  p.Open(song.path);
+  ASSERT_EQ(p.doc().numRows, 2) << p.responder.LastBoxText();
+  TStrEdit* edit = p.row(1).TextEdit;
+
+  QString shown = Shown(edit);
+  ASSERT_EQ(shown.size(), 255);
+  struct Case {
+    const char* name;
+    int byte;
+    char16_t shownAs;
+  };
+  const Case cases[] = {
+      {"a control byte", 0x01, 0x0001},     {"a letter", 0x41, u'A'},
+      {"DEL", 0x7F, 0x007F},                {"the euro sign", 0x80, 0x20AC},
+      {"undefined 0x81", 0x81, 0x0081},     {"undefined 0x8D", 0x8D, 0x008D},
+      {"undefined 0x8F", 0x8F, 0x008F},     {"undefined 0x90", 0x90, 0x0090},
+      {"undefined 0x9D", 0x9D, 0x009D},     {"left double quote", 0x93, 0x201C},
+      {"Y with diaeresis", 0x9F, 0x0178},   {"no-break space", 0xA0, 0x00A0},
+      {"e acute", 0xE9, 0x00E9},            {"y with diaeresis", 0xFF, 0x00FF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(shown[c.byte - 1].unicode(), c.shownAs);
+  }
+
+  EXPECT_EQ(edit->GetWindowText(), bytes) << "untouched";
+  TouchAndRestore(p, edit);
+  EXPECT_EQ(p.doc().modified, 1);
+  EXPECT_EQ(edit->GetWindowText(), bytes) << "changed and changed back: every character has its byte";
+}
+
+TEST(TextCodec, Utf8LyricsShowAsTheirCharactersAndComeBackUnchanged) {
+  Program p;
+  const std::string lyric = "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xE2\x80\x94 \xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x8E\xB5";
+  songbuilder::Track t;
+  t.text(0, 5, lyric).text(96, 5, "plain").endOfTrack();
+  TempSong song(songbuilder::SongBuilder().header(0, 1, 96).track(t), "utf8");
+  p.Open(song.path);
+  ASSERT_EQ(p.doc().numRows, 3) << p.responder.LastBoxText();
+  TStrEdit* edit = p.row(1).TextEdit;
+
+  EXPECT_EQ(Shown(edit), QString::fromUtf8(lyric.c_str()));
+  EXPECT_EQ(edit->GetWindowText(), lyric) << "untouched";
+  TouchAndRestore(p, edit);
+  EXPECT_EQ(edit->GetWindowText(), lyric) << "changed and changed back";
+  EXPECT_EQ(p.row(2).TextEdit->GetWindowText(), "plain");
+}
+
+TEST(TextCodec, ATypedCharacterIsWrittenInTheStringsOwnEncodingWhenItFits) {
+  Program p;
+  p.win()->CloseWelcome();
+  ViewRows rows(p.win());
+  rows.Track();
+  struct Case {
+    const char* name;
+    std::string before;  // the song's bytes
+    const char* typed;   // UTF-8, typed at the end
+    std::string after;   // the bytes read back
+  };
+  const Case cases[] = {
+      {"ASCII string, Latin letter: Windows-1252", "Hello", "\xC3\xA9", "Hello\xE9"},
+      {"Windows-1252 string, euro sign", "Caf\xE9", "\xE2\x82\xAC", "Caf\xE9\x80"},
+      {"string with an undefined byte keeps it", "a\x81", "\xC3\xA9", "a\x81\xE9"},
+      {"empty string, Latin letter", "", "\xC3\xA9", "\xE9"},
+      {"ASCII string, a letter Windows-1252 lacks: UTF-8", "Hello", "\xC4\x81", "Hello\xC4\x81"},
+      {"Windows-1252 string, a letter it lacks: all of it UTF-8", "Caf\xE9", "\xC4\x81",
+       "Caf\xC3\xA9\xC4\x81"},
+      {"UTF-8 string, Latin letter: stays UTF-8", "K\xC3\xB6ln", "\xC3\xA9", "K\xC3\xB6ln\xC3\xA9"},
+      {"UTF-8 string, ASCII letter", "K\xC3\xB6ln", "!", "K\xC3\xB6ln!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TStrEdit* edit = p.row(rows.Text(5, c.before)).TextEdit;
+    ASSERT_EQ(edit->GetWindowText(), c.before);
+    p.Key(edit, Qt::Key_End);
+    TypeText(edit, c.typed);
+    EXPECT_EQ(edit->GetWindowText(), c.after);
+  }
+}
+
+TEST(TextCodec, LabelsAndMessageBoxesShowMarkupAsTyped) {
+  Program p;
+  p.win()->CloseWelcome();
+  const std::string markup = "<b>x</b> & <i>y</i>";
+  TStatic* label = p.win()->MakeLabel(markup, 0, 100);
+  label->Create();
+  auto* ql = qobject_cast<QLabel*>(label->Widget());
+  ASSERT_NE(ql, nullptr);
+  EXPECT_EQ(ql->textFormat(), Qt::PlainText);
+  EXPECT_EQ(label->GetWindowText(), markup);
+  label->SetWindowText("<u>z</u>");
+  EXPECT_EQ(ql->textFormat(), Qt::PlainText);
+  EXPECT_EQ(label->GetWindowText(), "<u>z</u>");
+
+  // The program's own boxes: Qt's message box, answered as soon as it shows.
+  SetModalResponder(nullptr);
+  Qt::TextFormat format = Qt::RichText;
+  QString text;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      format = box->textFormat();
+      text = box->text();
+      box->accept();
+    }
+  });
+  poll.start(10);
+  p.win()->ErrorBox(markup);
+  poll.stop();
+  SetModalResponder(&p.responder);
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_EQ(text, QString::fromUtf8(markup.c_str()));
+}
+
+TEST(TextCodec, AStringLongerThanAnEditsUsualLimitIsNotCut) {
+  Program p;
+  p.win()->CloseWelcome();
+  ViewRows rows(p.win());
+  rows.Track();
+  std::string longText(40000, 'a');
+  longText.back() = 'z';
+  TStrEdit* edit = p.row(rows.Text(5, longText)).TextEdit;
+  EXPECT_EQ(Shown(edit).size(), 40000);
+  TouchAndRestore(p, edit);
+  std::string back = edit->GetWindowText();
+  EXPECT_EQ(back.size(), longText.size());
+  EXPECT_TRUE(back == longText);
+}
