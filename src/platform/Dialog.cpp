@@ -121,7 +121,7 @@ int TDialog::Execute() {
   int r = IDCANCEL;
   if (Create()) r = ModalResponder().ExecuteDialog(*this);
   Destroy();
-  if (TWindow::IsAlive(focus) && focus->IsCreated()) focus->SetFocus();
+  GiveFocusBack(focus);
   return r;
 }
 

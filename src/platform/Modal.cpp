@@ -112,17 +112,29 @@ TModalResponder& ModalResponder() {
   return g_responder ? *g_responder : qt;
 }
 
+void GiveFocusBack(TWindow* focus) {
+  if (!TWindow::IsAlive(focus) || !focus->IsCreated()) return;
+  // The window system reactivates the owner of a closed box in its own time; until then no
+  // widget of the program has the focus.
+  QWidget* top = focus->Widget()->window();
+  if (QApplication::activeWindow() != top) {
+    top->activateWindow();
+    QApplication::setActiveWindow(top);
+  }
+  focus->SetFocus();
+}
+
 int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption, unsigned type) {
   TWindow* focus = TWindow::GetFocus();
   int r = ModalResponder().MessageBox({owner, text, caption, type});
-  if (TWindow::IsAlive(focus) && focus->IsCreated()) focus->SetFocus();
+  GiveFocusBack(focus);
   return r;
 }
 
 TFileDialogResult RunFileDialog(const TFileDialogRequest& request) {
   TWindow* focus = TWindow::GetFocus();
   TFileDialogResult r = ModalResponder().FileDialog(request);
-  if (TWindow::IsAlive(focus) && focus->IsCreated()) focus->SetFocus();
+  GiveFocusBack(focus);
   return r;
 }
 

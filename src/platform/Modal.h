@@ -61,3 +61,7 @@ TModalResponder& ModalResponder();
 int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption, unsigned type);
 TFileDialogResult RunFileDialog(const TFileDialogRequest& request);
 void WinHelp(TWindow* owner, const std::string& file, unsigned command, unsigned long data);
+// After a box or dialog has closed: makes the window that had the focus the active window again
+// and gives it the focus, at once, so that a command running on sees that window focused. Does
+// nothing when the window no longer exists.
+void GiveFocusBack(TWindow* focus);

@@ -321,8 +321,9 @@ TWindow* TWindow::GetFocus() { return FromWidget(QApplication::focusWidget()); }
 
 bool TWindow::IsChild(const TWindow* w) const {
   if (!IsAlive(w)) return false;
-  for (const TWindow* p = w->Parent; p; p = p->Parent)
-    if (p == this) return true;
+  // The chain of parents ends at a pop-up: a dialog belongs to its parent but is not inside it.
+  for (const TWindow* c = w; c->Parent && (c->Attr.style & WS_CHILD); c = c->Parent)
+    if (c->Parent == this) return true;
   return false;
 }
 
@@ -544,6 +545,11 @@ void TEdit::EvChar(int ch, int, int) {
 }
 
 bool TEdit::IsValid() const { return !validator_ || validator_->IsValid(GetWindowText()); }
+
+std::string TEdit::GetShownText() const {
+  if (auto* le = qobject_cast<QLineEdit*>(Widget())) return ToUtf8(le->text());
+  return ToUtf8(DecodeSongText(original_, nullptr));
+}
 
 void TEdit::SelectAll() {
   if (auto* le = qobject_cast<QLineEdit*>(Widget())) le->selectAll();

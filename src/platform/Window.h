@@ -176,6 +176,9 @@ public:
   std::string GetWindowText() const override;
   virtual void EvChar(int ch, int repeat, int flags);  // a typed character; the base inserts it
   bool IsValid() const;  // the validator accepts the whole text (true without a validator)
+  // The text as the user sees it, in UTF-8, for quoting it where texts are UTF-8 (message boxes);
+  // GetWindowText gives the song's bytes, which need not be UTF-8.
+  std::string GetShownText() const;
   void SelectAll();
 
 protected:

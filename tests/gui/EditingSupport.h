@@ -1,0 +1,160 @@
+// Helpers for the tests of the editing commands: songs written to temporary files, the spinners
+// set as a user sets them, and a responder whose boxes take the keyboard focus while they are up.
+#pragma once
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QWidget>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+#include "ControlBar.h"
+#include "GuiHarness.h"
+#include "SongBuilder.h"
+
+namespace editing {
+
+using songbuilder::SongBuilder;
+using songbuilder::Track;
+
+// A path of lower-case characters only: the Open command lower-cases what the dialog returns.
+inline std::string WriteSong(const SongBuilder& song, const std::string& name) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path("/tmp") / ("palimar-editing-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string path = (dir / name).string();
+  song.writeFile(path);
+  return path;
+}
+
+// Opens a song; unsaved changes of the song before are dropped (No in the save prompt).
+inline void OpenSong(Program& p, const std::string& path) {
+  if (p.doc().modified) p.responder.boxAnswers.push_back(IDNO);
+  p.Open(path);
+  p.responder.boxAnswers.clear();
+  ASSERT_EQ(p.doc().fileName, path) << "the song did not open";
+}
+
+// Types a number into a spinner's edit, replacing what it held, and presses Enter: the focus goes
+// back to the control of the main window that had it before.
+inline void SetSpinner(Program& p, TSpinner* s, int value) {
+  p.Focus(s->edit);
+  s->edit->SelectAll();
+  p.Type(s->edit, std::to_string(value));
+  p.Enter(s->edit);
+}
+
+inline void SetMBC(Program& p, int m, int b, int c) {
+  SetSpinner(p, p.app->measureSpinner, m);
+  SetSpinner(p, p.app->beatSpinner, b);
+  SetSpinner(p, p.app->clickSpinner, c);
+}
+
+// Types text that may hold characters beyond ASCII, one key press each, as a keyboard layout
+// with those characters would.
+inline void TypeText(TWindow* w, const std::string& utf8) {
+  for (QChar ch : QString::fromUtf8(utf8.c_str())) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+    QApplication::sendEvent(w->Widget(), &press);
+    QApplication::sendEvent(w->Widget(), &release);
+  }
+  ProcessEvents();
+}
+
+inline TButton* TrackButton(Program& p, int row) { return dynamic_cast<TButton*>(p.row(row).TypeCtl); }
+
+// The control a user chooses a row by: a string's edit, or a track's button (clicked, so checked).
+inline TWindow* ChooseRow(Program& p, int row) {
+  if (p.row(row).Type == TRACKNUMTYPE) {
+    TButton* b = TrackButton(p, row);
+    p.Click(b);
+    return b;
+  }
+  TWindow* e = p.row(row).TextEdit;
+  p.Click(e);
+  return e;
+}
+
+inline int TopOf(TWindow* w) { return w ? w->GetRectInParent().top : -1; }
+
+// What a user sees of a row, and where: its kind, time, texts and the tops of its controls.
+struct RowView {
+  int16_t type;
+  uint32_t time;
+  std::string position, typeText, text;
+  int positionTop, typeTop, textTop;
+  bool operator==(const RowView&) const = default;
+  RowView MovedBy(int dy) const {
+    RowView v = *this;
+    for (int* top : {&v.positionTop, &v.typeTop, &v.textTop})
+      if (*top != -1) *top += dy;
+    return v;
+  }
+};
+
+inline std::ostream& operator<<(std::ostream& os, const RowView& v) {
+  return os << "{" << v.type << " @" << v.time << " '" << v.position << "' '" << v.typeText << "' '" << v.text
+            << "' tops " << v.positionTop << "," << v.typeTop << "," << v.textTop << "}";
+}
+
+inline std::vector<RowView> Rows(Program& p) {
+  std::vector<RowView> rows;
+  for (int r = 0; r < p.doc().numRows; ++r) {
+    const MFRow& row = p.row(r);
+    rows.push_back({row.Type, row.Time, row.MBCLabel ? row.MBCLabel->GetWindowText() : "",
+                    row.TypeCtl ? row.TypeCtl->GetWindowText() : "",
+                    row.TextEdit ? row.TextEdit->GetWindowText() : "", TopOf(row.MBCLabel), TopOf(row.TypeCtl),
+                    TopOf(row.TextEdit)});
+  }
+  return rows;
+}
+
+// Every control of the rows in use, each once; false when a control sits in two rows, or a slot
+// past the rows in use still refers to one (the next load would destroy it a second time).
+inline bool RowControlsOwnedOnce(Program& p, std::set<TWindow*>* controls = nullptr) {
+  std::set<TWindow*> seen;
+  for (int r = 0; r < MAXROWS; ++r) {
+    const MFRow& row = p.row(r);
+    TWindow* ws[3] = {row.MBCLabel, row.TextEdit, row.TypeCtl};
+    for (TWindow* w : ws) {
+      if (!w) continue;
+      if (r >= p.doc().numRows || !seen.insert(w).second) return false;
+    }
+  }
+  if (controls) *controls = seen;
+  return true;
+}
+
+// While a box or dialog is up it has the keyboard focus, in a window of its own outside the
+// program's frame; when it closes, the window system activates the frame again.
+class FocusTakingResponder : public ScriptedResponder {
+public:
+  explicit FocusTakingResponder(Program& p) : program_(p) { SetModalResponder(this); }
+  ~FocusTakingResponder() override { SetModalResponder(&program_.responder); }
+
+  int MessageBox(const TMessageBoxRequest& r) override {
+    QWidget box;
+    auto* field = new QLineEdit(&box);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    field->setFocus();
+    QApplication::processEvents();
+    focusWhileUp.push_back(TWindow::GetFocus());
+    int answer = ScriptedResponder::MessageBox(r);
+    box.hide();
+    QWidget* frame = program_.frame()->Widget();
+    QApplication::setActiveWindow(frame);
+    QApplication::processEvents();
+    return answer;
+  }
+
+  std::vector<TWindow*> focusWhileUp;  // the program's window with the focus while each box was up
+
+private:
+  Program& program_;
+};
+
+}  // namespace editing
