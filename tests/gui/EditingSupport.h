@@ -20,11 +20,15 @@ using songbuilder::SongBuilder;
 using songbuilder::Track;
 
 // A path of lower-case characters only: the Open command lower-cases what the dialog returns.
-inline std::string WriteSong(const SongBuilder& song, const std::string& name) {
+inline std::string SongPath(const std::string& name) {
   namespace fs = std::filesystem;
   fs::path dir = fs::path("/tmp") / ("palimar-editing-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  std::string path = (dir / name).string();
+  return (dir / name).string();
+}
+
+inline std::string WriteSong(const SongBuilder& song, const std::string& name) {
+  std::string path = SongPath(name);
   song.writeFile(path);
   return path;
 }

@@ -48,7 +48,7 @@ TEST(EndToEnd, EditedStringsAreSavedWhereTheUserPutThemAndNothingElseChanges) {
               .noteOff(336, 0, 62, 0)
               .endOfTrack());
   const std::string source = WriteSong(s, "session.mid");
-  const std::string saved = WriteSong(SongBuilder(), "session-saved.mid");
+  const std::string saved = SongPath("session-saved.mid");
   std::filesystem::remove(saved);
 
   Program p;
