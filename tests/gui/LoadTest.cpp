@@ -1,5 +1,6 @@
 // Opening songs through File > Open, as a person would: the rows, labels and track buttons that
 // appear, the header values, the caption, and what a bad or missing file leaves on screen.
+#include <QLineEdit>
 #include <filesystem>
 
 #include "GuiSongs.h"
@@ -64,9 +65,9 @@ TEST(Load, RowsLabelsButtonsAndHeaderOfASong) {
         TextRow(3, "    1/ 1/   0", "Seq/Trk Name", "Voice"), TextRow(6, "    2/ 1/   0", "Marker", "Chorus")},
        // the longest track ends at click 7680, the start of measure 5
        1, 3, 480, 5},
-      {"a zero byte shows as a space and the string keeps its length; an empty text is a row",
-       SongBuilder().header(0, 1, 120).track(Track().meta(0, 1, {'a', 0, 'b', 0}).text(0, 1, "").endOfTrack()),
-       {TrackRow(1), TextRow(1, "    1/ 1/   0", "Text", "a b "), TextRow(1, "    1/ 1/   0", "Text", "")},
+      {"an empty text is a row with an empty string",
+       SongBuilder().header(0, 1, 120).track(Track().text(0, 1, "").text(0, 2, "(c)").endOfTrack()),
+       {TrackRow(1), TextRow(1, "    1/ 1/   0", "Text", ""), TextRow(2, "    1/ 1/   0", "Copyright", "(c)")},
        0, 1, 120, 1},
       {"every text type has its label",
        SongBuilder().header(0, 1, 96).track(Track()
@@ -110,6 +111,19 @@ TEST(Load, RowsLabelsButtonsAndHeaderOfASong) {
     EXPECT_EQ(RadioButtonCount(p), tracks);
     EXPECT_EQ(static_cast<int>(p.win()->RBList.size()), tracks);
   }
+}
+
+TEST(Load, AZeroByteShowsAsASpaceAndTheStringKeepsItsLength) {
+  TempDir dir;
+  std::string path =
+      dir.Write("zero.mid", SongBuilder().header(0, 1, 120).track(Track().meta(0, 1, {'a', 0, 'b', 0}).endOfTrack()));
+  Program p;
+  p.Open(path);
+  ASSERT_EQ(p.doc().numRows, 2);
+  auto* edit = qobject_cast<QLineEdit*>(p.row(1).TextEdit->Widget());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_EQ(edit->text(), QString("a b "));
+  EXPECT_EQ(p.row(1).TextEdit->GetWindowText().size(), 4u);
 }
 
 TEST(Load, TheExampleSongOpens) {
