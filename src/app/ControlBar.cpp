@@ -1,5 +1,6 @@
 #include "ControlBar.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,12 +17,10 @@ int16_t ParseNumber(const char* s) {
   bool neg = false;
   if (*s == '+' || *s == '-') neg = *s++ == '-';
   long v = 0;
-  for (; *s >= '0' && *s <= '9'; ++s) {
-    v = v * 10 + (*s - '0');
-    if (v > 1000000000L) break;
-  }
+  for (; *s >= '0' && *s <= '9'; ++s) v = std::min(v * 10 + (*s - '0'), 100000L);
   if (neg) v = -v;
-  return static_cast<int16_t>(v);
+  // Numbers past 16 bits stay out of range rather than wrapping into it ("65537" is not 1).
+  return static_cast<int16_t>(std::clamp(v, -32768L, 32767L));
 }
 
 }  // namespace

@@ -161,10 +161,9 @@ void TMyWindow::AddTextRow(int type, int32_t length, const unsigned char* bytes)
   row.Time = mf_get_clicks();
   row.MBCLabel = MakeLabel(FormatMBC(doc.ClicksToMBC(row.Time)), r, 10);
   row.MBCLabel->Create();
-  // A zero byte would end the text in the edit: it shows as a space, and the string keeps its length.
+  // The edit keeps the event's bytes as they are (a zero byte shows as a space), so a string the
+  // user leaves alone is saved unchanged.
   std::string text(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length > 0 ? length : 0));
-  for (char& ch : text)
-    if (ch == '\0') ch = ' ';
   row.Type = static_cast<int16_t>(type);
   auto* typeLabel = MakeLabel(typeNames[type & 0x0F], r, 100);
   row.TypeCtl = typeLabel;

@@ -1,5 +1,7 @@
 #include "SourceFile.h"
 
+#include <sys/stat.h>
+
 #include "midifile.h"
 
 FILE* sourceFile = nullptr;
@@ -13,6 +15,12 @@ bool openSourceFile(const char* path) {
   closeSourceFile();
   sourceFile = std::fopen(path, "rb");
   if (!sourceFile) return false;
+  // A folder opens here but reads as nothing: it is not a song.
+  struct stat st;
+  if (fstat(fileno(sourceFile), &st) != 0 || S_ISDIR(st.st_mode)) {
+    closeSourceFile();
+    return false;
+  }
   std::setvbuf(sourceFile, nullptr, _IOFBF, 1 << 16);
   return true;
 }

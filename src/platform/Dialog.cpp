@@ -42,7 +42,8 @@ QWidget* TDialog::MakeWidget(QWidget* parentWidget) {
   }
   // Dialog units: a quarter of the font's average character width, an eighth of its height.
   QFontMetrics fm(d->font());
-  baseX_ = std::max(1, fm.averageCharWidth());
+  // The average width of the letters A-Z and a-z, as dialog base units are defined.
+  baseX_ = std::max(1, (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) + 51) / 52);
   baseY_ = std::max(1, fm.height());
   if (template_) {
     d->setWindowTitle(FromUtf8(template_->caption));

@@ -70,13 +70,13 @@ bool IsMultibyteUtf8(const std::string& bytes) {
 QString DecodeSongText(const std::string& bytes, bool* asUtf8) {
   if (IsMultibyteUtf8(bytes)) {
     if (asUtf8) *asUtf8 = true;
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).replace(QChar(0), QChar(' '));
   }
   if (asUtf8) *asUtf8 = false;
   QString out;
   out.reserve(static_cast<qsizetype>(bytes.size()));
   for (unsigned char c : bytes)
-    out.append(QChar(c >= 0x80 && c <= 0x9F ? kHigh[c - 0x80] : char16_t(c)));
+    out.append(QChar(c >= 0x80 && c <= 0x9F ? kHigh[c - 0x80] : c == 0 ? u' ' : char16_t(c)));
   return out;
 }
 

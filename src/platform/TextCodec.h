@@ -1,7 +1,7 @@
 // How the bytes of a song's text event are shown in an edit and written back.
 // Bytes that are valid UTF-8 with at least one multi-byte character are shown as UTF-8; all others
 // as Windows-1252, whose five undefined bytes show as the C1 control of the same value, so every
-// byte 0x01-0xFF has a character and comes back unchanged.
+// byte 0x01-0xFF has a character and comes back unchanged. A zero byte shows as a space.
 #pragma once
 #include <QString>
 #include <string>

@@ -568,7 +568,7 @@ bool TRangeValidator::IsValid(const std::string& text) const {
   while (i < text.size() && text[i] == ' ') ++i;
   bool neg = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) neg = text[i++] == '-';
-  if (i == text.size()) return false;
+  if (i == text.size()) return 0 >= min_ && 0 <= max_;  // no digits reads as 0
   long v = 0;
   for (; i < text.size(); ++i) {
     if (text[i] < '0' || text[i] > '9') return false;

@@ -85,9 +85,8 @@ TEST(Spinner, KeysAndArrows) {
 }
 
 // Enter leaves an empty Click empty, which reads as 0, within its range: leaving the edit that way
-// must not draw the out-of-range warning. Disabled while the range validator still refuses an
-// empty text that the spinner reads as 0.
-TEST(Spinner, DISABLED_AnEmptyClickStaysEmptyOnEnterWithoutAWarning) {
+// must not draw the out-of-range warning.
+TEST(Spinner, AnEmptyClickStaysEmptyOnEnterWithoutAWarning) {
   Program p;
   TSpinner* s = p.app->clickSpinner;
   Do(p, s, {Clear});

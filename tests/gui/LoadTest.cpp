@@ -123,7 +123,8 @@ TEST(Load, AZeroByteShowsAsASpaceAndTheStringKeepsItsLength) {
   auto* edit = qobject_cast<QLineEdit*>(p.row(1).TextEdit->Widget());
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->text(), QString("a b "));
-  EXPECT_EQ(p.row(1).TextEdit->GetWindowText().size(), 4u);
+  // Left alone, the string still holds the event's own bytes, so a save writes them unchanged.
+  EXPECT_EQ(p.row(1).TextEdit->GetWindowText(), std::string("a\0b\0", 4));
 }
 
 TEST(Load, TheExampleSongOpens) {

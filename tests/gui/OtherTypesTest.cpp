@@ -78,7 +78,9 @@ TEST(OtherTypes, InsertsTheChosenTypeIntoTheChosenRowsTrack) {
     EXPECT_EQ(typesSeen, c.clicks) << "each click chooses its number";
     EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
     EXPECT_EQ(TWindow::GetFocus(), chosen);
-    if (auto* b = dynamic_cast<TButton*>(chosen)) EXPECT_EQ(b->GetCheck(), 1) << "the track stays chosen";
+    if (auto* b = dynamic_cast<TButton*>(chosen)) {
+      EXPECT_EQ(b->GetCheck(), 1) << "the track stays chosen";
+    }
     if (c.insertedType == 0) {
       EXPECT_EQ(Rows(p), before);
       EXPECT_EQ(p.doc().modified, 0);

@@ -3,6 +3,7 @@
 // and answer every box and dialog through a scripted responder that records what was asked.
 #pragma once
 #include <QApplication>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <deque>
@@ -104,8 +105,14 @@ public:
     w->SetFocus();
     ProcessEvents();
   }
+  // Any character, not only those QTest can name as keys: each is a key press carrying its text.
   void Type(TWindow* w, const std::string& text) {
-    QTest::keyClicks(w->Widget(), QString::fromUtf8(text.c_str()));
+    for (QChar ch : QString::fromUtf8(text.c_str())) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(w->Widget(), &press);
+      QApplication::sendEvent(w->Widget(), &release);
+    }
     ProcessEvents();
   }
   void Key(TWindow* w, Qt::Key key) {
