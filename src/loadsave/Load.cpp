@@ -64,7 +64,7 @@ bool TMyWindow::LoadSong(const std::string& path) {
 
   // Read the whole song once without touching the document: a malformed file, or one whose
   // time is not counted in clicks per quarter note, leaves the song on screen as it was.
-  clearReaderHooks();
+  mf_clear_hooks();
   Mf_getc = readSourceByte;
   Mf_fileheader = checkHeader;
   Mf_report = checkReport;
@@ -74,7 +74,7 @@ bool TMyWindow::LoadSong(const std::string& path) {
   int failed = mfread();
   if (failed || (sawHeader && checkDivision <= 0)) {
     closeSourceFile();
-    clearReaderHooks();
+    mf_clear_hooks();
     if (failed)
       ErrorBox(checkMessage);
     else
@@ -95,7 +95,7 @@ bool TMyWindow::LoadSong(const std::string& path) {
   trackIndex = -1;
   textOrdinal = 0;
 
-  clearReaderHooks();
+  mf_clear_hooks();
   Mf_getc = readSourceByte;
   Mf_fileheader = storeHeaderHook;
   Mf_trackbegin = trackBeginHook;
@@ -120,18 +120,24 @@ void TMyWindow::StoreHeader(int16_t format, int16_t ntrks, int16_t division) {
   doc.cpq = division;
 }
 
+void TMyWindow::TableFull(int32_t textInTrack) {
+  // Text events from here on, and every later track, stay in the file for saving to copy.
+  if (overflowTrack < 0 && textInTrack >= 0) {
+    overflowTrack = trackIndex;
+    overflowText = textInTrack;
+  }
+  // One warning a load: a karaoke song of thousands of syllables must not bury the user in boxes.
+  if (!tooManyShown_) {
+    tooManyShown_ = true;
+    TooManyMessages();
+  }
+}
+
 void TMyWindow::AddTrackRow() {
   if (doc.numRows >= MAXROWS) {
     // No slot for the track's row or its button: the track is kept in the file, and saving copies
     // it whole.
-    if (overflowTrack < 0) {
-      overflowTrack = trackIndex;
-      overflowText = 0;
-    }
-    if (!tooManyShown_) {
-      tooManyShown_ = true;
-      TooManyMessages();
-    }
+    TableFull(0);
     return;
   }
   ++doc.trackNumber;
@@ -146,14 +152,7 @@ void TMyWindow::AddTrackRow() {
 
 void TMyWindow::AddTextRow(int type, int32_t length, const unsigned char* bytes) {
   if (doc.numRows >= MAXROWS) {
-    if (overflowTrack < 0) {
-      overflowTrack = trackIndex;
-      overflowText = textOrdinal;
-    }
-    if (!tooManyShown_) {
-      tooManyShown_ = true;
-      TooManyMessages();
-    }
+    TableFull(textOrdinal);
     return;
   }
   int r = doc.numRows;
@@ -177,10 +176,7 @@ void TMyWindow::AddTextRow(int type, int32_t length, const unsigned char* bytes)
 void TMyWindow::AddTimeSignature(int nn, int dd, uint32_t t) {
   int16_t den = doc.AddTimeSignatureToMap(nn, dd, t);
   if (doc.numRows >= MAXROWS) {
-    if (!tooManyShown_) {
-      tooManyShown_ = true;
-      TooManyMessages();
-    }
+    TableFull(-1);
     return;
   }
   int r = doc.numRows;

@@ -111,7 +111,7 @@ struct SourceCloser {
 // After a save, nothing of it is left in the reader's and writer's tables.
 struct HookCleaner {
   ~HookCleaner() {
-    clearReaderHooks();
+    mf_clear_hooks();
     saveWindow = nullptr;
   }
 };
@@ -232,7 +232,7 @@ bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::strin
   }
 
   HookCleaner hookCleaner;
-  clearReaderHooks();
+  mf_clear_hooks();
   saveWindow = window;
   Mf_getc = readSourceByte;
   Mf_putc = saveByteOutput;

@@ -30,32 +30,3 @@ void closeSourceFile() {
   sourceFile = nullptr;
 }
 
-void clearReaderHooks() {
-  Mf_getc = nullptr;
-  Mf_fileheader = nullptr;
-  Mf_trackbegin = nullptr;
-  Mf_trackfinish = nullptr;
-  Mf_deltatime = nullptr;
-  Mf_noteoff = nullptr;
-  Mf_noteon = nullptr;
-  Mf_keypress = nullptr;
-  Mf_controller = nullptr;
-  Mf_bend = nullptr;
-  Mf_progchange = nullptr;
-  Mf_chanpress = nullptr;
-  Mf_anychannel = nullptr;
-  Mf_sysexmsg = nullptr;
-  Mf_escape = nullptr;
-  Mf_seqnumber = nullptr;
-  Mf_textevent = nullptr;
-  Mf_endoftrack = nullptr;
-  Mf_settempo = nullptr;
-  Mf_smpteoffset = nullptr;
-  Mf_timesignature = nullptr;
-  Mf_keysignature = nullptr;
-  Mf_seqspecmeta = nullptr;
-  Mf_othermeta = nullptr;
-  Mf_anyevent = nullptr;
-  Mf_report = nullptr;
-  Mf_putc = nullptr;
-}

@@ -7,4 +7,3 @@ extern FILE* sourceFile;
 int readSourceByte();  // the next byte of sourceFile, or -1 at its end
 bool openSourceFile(const char* path);  // binary, with a large buffer; false if it cannot be opened
 void closeSourceFile();
-void clearReaderHooks();  // every hook of the reader and the writer back to none

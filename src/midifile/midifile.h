@@ -61,6 +61,9 @@ extern int16_t Mf_error;  // nonzero once mf_fail has run; cleared at the start 
 // Mf_report and the read abandoned (hooks may have run for the events before it; the caller cleans up).
 int mfread();
 uint32_t mf_get_clicks();  // for hooks: the time of the event they are handling
+// Every hook of the reader and the writer back to none: a caller that reads or writes starts from here
+// and then installs what it needs, so nothing a previous caller left is called.
+void mf_clear_hooks();
 
 // ---- Errors, shared by reader and writer.
 // Reports msg and abandons the operation in progress: inside mfread (hooks included) the read unwinds by an

@@ -103,6 +103,9 @@ public:
   void TooManyMessages();                       // the full-table warning
 
 private:
+  // A row the full table cannot take while loading; textInTrack is the text event's number in
+  // its track (0 for a track chunk, -1 for a time signature).
+  void TableFull(int32_t textInTrack);
   bool tooManyShown_ = false;  // "Too many messages" is shown once per load
   friend class TMyWindowLoader;
 };

@@ -52,7 +52,7 @@ TEST(Delete, AsksWithTheTypeAndTheFirstNineCharacters) {
     TWindow* chosen = ChooseRow(p, c.row);
     if (c.typed) {
       p.row(c.row).TextEdit->SelectAll();
-      TypeText(chosen, c.typed);
+      p.Type(chosen, c.typed);
     }
     p.doc().modified = 0;
     const std::vector<RowView> before = Rows(p);

@@ -56,18 +56,6 @@ inline void SetMBC(Program& p, int m, int b, int c) {
   SetSpinner(p, p.app->clickSpinner, c);
 }
 
-// Types text that may hold characters beyond ASCII, one key press each, as a keyboard layout
-// with those characters would.
-inline void TypeText(TWindow* w, const std::string& utf8) {
-  for (QChar ch : QString::fromUtf8(utf8.c_str())) {
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(w->Widget(), &press);
-    QApplication::sendEvent(w->Widget(), &release);
-  }
-  ProcessEvents();
-}
-
 inline TButton* TrackButton(Program& p, int row) { return dynamic_cast<TButton*>(p.row(row).TypeCtl); }
 
 // The control a user chooses a row by: a string's edit, or a track's button (clicked, so checked).

@@ -20,18 +20,6 @@ std::string AllBytes() {
   return s;
 }
 
-// Types text as a keyboard layout that has the keys would: one key press per character, carrying
-// the character (QTest's own typing knows only Latin-1 keys).
-void TypeText(TEdit* e, const std::string& utf8) {
-  for (QChar ch : QString::fromUtf8(utf8.c_str())) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-    QApplication::sendEvent(e->Widget(), &press);
-    QApplication::sendEvent(e->Widget(), &release);
-  }
-  ProcessEvents();
-}
-
 // Types a character at the end and takes it away again: the text is now the user's, unchanged.
 void TouchAndRestore(Program& p, TEdit* e) {
   p.Key(e, Qt::Key_End);
@@ -122,7 +110,7 @@ TEST(TextCodec, ATypedCharacterIsWrittenInTheStringsOwnEncodingWhenItFits) {
     TStrEdit* edit = p.row(rows.Text(5, c.before)).TextEdit;
     ASSERT_EQ(edit->GetWindowText(), c.before);
     p.Key(edit, Qt::Key_End);
-    TypeText(edit, c.typed);
+    p.Type(edit, c.typed);
     EXPECT_EQ(edit->GetWindowText(), c.after);
   }
 }

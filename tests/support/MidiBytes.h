@@ -20,33 +20,7 @@ using Bytes = std::vector<unsigned char>;
 
 // Nulls every hook and puts the layer's state back to its start, the message buffer included.
 inline void resetMidifileHooks() {
-    Mf_getc = nullptr;
-    Mf_fileheader = nullptr;
-    Mf_trackbegin = nullptr;
-    Mf_trackfinish = nullptr;
-    Mf_deltatime = nullptr;
-    Mf_noteoff = nullptr;
-    Mf_noteon = nullptr;
-    Mf_keypress = nullptr;
-    Mf_controller = nullptr;
-    Mf_bend = nullptr;
-    Mf_progchange = nullptr;
-    Mf_chanpress = nullptr;
-    Mf_anychannel = nullptr;
-    Mf_sysexmsg = nullptr;
-    Mf_escape = nullptr;
-    Mf_seqnumber = nullptr;
-    Mf_textevent = nullptr;
-    Mf_endoftrack = nullptr;
-    Mf_settempo = nullptr;
-    Mf_smpteoffset = nullptr;
-    Mf_timesignature = nullptr;
-    Mf_keysignature = nullptr;
-    Mf_seqspecmeta = nullptr;
-    Mf_othermeta = nullptr;
-    Mf_anyevent = nullptr;
-    Mf_report = nullptr;
-    Mf_putc = nullptr;
+    mf_clear_hooks();
     Mf_clicks = 0;
     Mf_bytesleft = 0;
     Mf_sysexjoin = 0;
@@ -231,6 +205,8 @@ inline void logReport(const char* msg) { logTarget()->reports.emplace_back(msg);
 
 // Reads a song with the reader after resetting every hook; the hooks are reset again afterwards.
 inline EventLog readEventLog(const Bytes& song) {
+    // The running-status choice belongs to the program under test (its check box): keep it.
+    const int16_t userunning = Mf_userunning;
     resetMidifileHooks();
     EventLog log;
     detail::logTarget() = &log;
@@ -244,6 +220,7 @@ inline EventLog readEventLog(const Bytes& song) {
     }
     detail::logTarget() = nullptr;
     resetMidifileHooks();
+    Mf_userunning = userunning;
     return log;
 }
 
