@@ -3,6 +3,7 @@
 //   copy  - read the song and write every event back  ref_write - push every byte through a function pointer
 // over one generated 20 MB format-1 song. The summary prints MB/s and the ratios read/ref_read and
 // copy/ref_write (aims: at least 0.5 and 0.4).
+#include "BenchCopy.h"
 #include "BenchSong.h"
 #include "midifile.h"
 
@@ -19,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using namespace benchcopy;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -51,56 +54,11 @@ Files& files() {
     return f;
 }
 
-// ---- Streams, opened the same way for the layer and for the references.
-FILE* in = nullptr;
-FILE* out = nullptr;
-
-FILE* openStream(const std::string& path, const char* mode) {
-    FILE* f = std::fopen(path.c_str(), mode);
-    if (f == nullptr || std::setvbuf(f, nullptr, _IOFBF, streamBuffer) != 0)
-        throw std::runtime_error("cannot open " + path);
-    return f;
-}
-
-int readByte() { return getc_unlocked(in); }
-int writeByte(int c) { return putc_unlocked(c, out); }
-
 // The references call through these, as the layer calls through its hooks.
 int (*pullByte)() = nullptr;
 int (*pushByte)(int) = nullptr;
 
-// ---- The copy: every event back through the writer, deltas from the last event written.
-uint32_t lastWritten = 0;
-
-void copyHeader(int16_t format, int16_t ntrks, int16_t division) { mf_put_header(format, ntrks, division); }
-
-void copyTrackBegin() {
-    lastWritten = 0;
-    mf_open_track(out, 0);
-}
-
-void copyEvent(int status, int type, const unsigned char* data, int32_t count) {
-    const uint32_t now = mf_get_clicks();
-    const uint32_t delta = now - lastWritten;
-    lastWritten = now;
-    if (status < 0xF0) {
-        mf_put_midi(delta, status, status & 0x0F, data, count);
-    } else if (status == 0xFF) {
-        if (type == 0x2F)
-            mf_close_track(delta, out);
-        else
-            mf_put_meta(delta, type, data, count);
-    } else if (status == 0xF0) {
-        mf_put_sysex(delta, data, count);
-    } else {  // 0xF7 packet
-        mf_put_varlen(delta);
-        mf_put_byte(0xF7);
-        Mf_laststatus = 0;
-        mf_put_varlen(static_cast<uint32_t>(count));
-        for (int32_t i = 0; i < count; ++i)
-            mf_put_byte(data[i]);
-    }
-}
+FILE* openStream(const std::string& path, const char* mode) { return benchcopy::openStream(path, mode, streamBuffer); }
 
 void report(const char* msg) { std::fprintf(stderr, "midifile: %s\n", msg); }
 
@@ -149,12 +107,7 @@ void BM_ref_write(benchmark::State& state) {
 }
 
 void BM_copy(benchmark::State& state) {
-    Mf_report = &report;
-    Mf_getc = &readByte;
-    Mf_putc = &writeByte;
-    Mf_fileheader = &copyHeader;
-    Mf_trackbegin = &copyTrackBegin;
-    Mf_anyevent = &copyEvent;
+    installCopyHooks(&report);
     mf_userunning_on();
     for (auto _ : state) {
         in = openStream(files().song, "rb");

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "BenchCopy.h"
 #include "BenchSong.h"
 #include "Modal.h"
 #include "Save.h"
@@ -23,6 +24,8 @@
 #include "midifile.h"
 
 namespace {
+
+using namespace benchcopy;
 
 using benchsong::Bytes;
 
@@ -72,67 +75,17 @@ public:
 
 QuietResponder responder;
 
-// ---- The plain copy: every event back through the writer, deltas from the last event written.
-FILE* in = nullptr;
-FILE* out = nullptr;
-uint32_t lastWritten = 0;
+FILE* openStream(const std::string& path, const char* mode) { return benchcopy::openStream(path, mode, kStreamBuffer); }
 
-FILE* openStream(const std::string& path, const char* mode) {
-  FILE* f = std::fopen(path.c_str(), mode);
-  if (f == nullptr || std::setvbuf(f, nullptr, _IOFBF, kStreamBuffer) != 0)
-    throw std::runtime_error("cannot open " + path);
-  return f;
-}
-
-int readByte() { return getc_unlocked(in); }
-int writeByte(int c) { return putc_unlocked(c, out); }
-void copyHeader(int16_t format, int16_t ntrks, int16_t division) { mf_put_header(format, ntrks, division); }
-void copyTrackBegin() {
-  lastWritten = 0;
-  mf_open_track(out, 0);
-}
-void copyEvent(int status, int type, const unsigned char* data, int32_t count) {
-  const uint32_t delta = mf_get_clicks() - lastWritten;
-  lastWritten = mf_get_clicks();
-  if (status < 0xF0) {
-    mf_put_midi(delta, status, status & 0x0F, data, count);
-  } else if (status == 0xFF) {
-    if (type == 0x2F)
-      mf_close_track(delta, out);
-    else
-      mf_put_meta(delta, type, data, count);
-  } else if (status == 0xF0) {
-    mf_put_sysex(delta, data, count);
-  }
-}
 void report(const char* msg) { std::fprintf(stderr, "midifile: %s\n", msg); }
 
 void setProcessed(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(files().bytes.size()));
 }
 
-void clearHooks() {
-  Mf_getc = nullptr;
-  Mf_putc = nullptr;
-  Mf_fileheader = nullptr;
-  Mf_trackbegin = nullptr;
-  Mf_trackfinish = nullptr;
-  Mf_deltatime = nullptr;
-  Mf_textevent = nullptr;
-  Mf_timesignature = nullptr;
-  Mf_endoftrack = nullptr;
-  Mf_anyevent = nullptr;
-  Mf_report = nullptr;
-}
 
 void BM_copy(benchmark::State& state) {
-  clearHooks();
-  Mf_report = &report;
-  Mf_getc = &readByte;
-  Mf_putc = &writeByte;
-  Mf_fileheader = &copyHeader;
-  Mf_trackbegin = &copyTrackBegin;
-  Mf_anyevent = &copyEvent;
+  installCopyHooks(&report);
   for (auto _ : state) {
     in = openStream(files().song, "rb");
     out = openStream(files().copy, "wb");
@@ -140,7 +93,7 @@ void BM_copy(benchmark::State& state) {
     std::fclose(in);
     if (std::fclose(out) != 0) state.SkipWithError("copy not closed");
   }
-  clearHooks();
+  mf_clear_hooks();
   setProcessed(state);
 }
 
