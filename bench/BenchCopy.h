@@ -45,13 +45,8 @@ inline void copyEvent(int status, int type, const unsigned char* data, int32_t c
             mf_put_meta(delta, type, data, count);
     } else if (status == 0xF0) {
         mf_put_sysex(delta, data, count);
-    } else {  // 0xF7 packet: the writer has no call for it, so it goes out as it came in
-        mf_put_varlen(delta);
-        mf_put_byte(0xF7);
-        Mf_laststatus = 0;
-        mf_put_varlen(static_cast<uint32_t>(count));
-        for (int32_t i = 0; i < count; ++i)
-            mf_put_byte(data[i]);
+    } else {
+        mf_put_escape(delta, data, count);
     }
 }
 

@@ -42,16 +42,6 @@ bool textEventHasNoRow() {
   return ot >= 0 && (trackIndex > ot || (trackIndex == ot && textOrdinal >= saveWindow->overflowText));
 }
 
-// An 0xF7 packet (escape or sysex continuation) has no writer operation: it goes out in the form it
-// came in, 0xF7, the length, the bytes. Like a sysex it ends running status.
-void putEscapePacket(uint32_t delta, const unsigned char* data, int32_t count) {
-  mf_put_varlen(delta);
-  mf_put_byte(0xF7);
-  Mf_laststatus = 0;
-  mf_put_varlen(static_cast<uint32_t>(count));
-  for (int32_t i = 0; i < count; ++i) mf_put_byte(data[i]);
-}
-
 // The temporary file of one save: removed unless it was moved into place.
 class TempFile {
 public:
@@ -181,7 +171,7 @@ void saveEventHook(int status, int metatype, const unsigned char* data, int32_t 
   } else if (status == 0xF0) {
     mf_put_sysex(delta, data, count);
   } else if (status == 0xF7) {
-    putEscapePacket(delta, data, count);
+    mf_put_escape(delta, data, count);
   } else {
     mf_put_midi(delta, status, status & 0x0F, data, count);
   }

@@ -222,5 +222,14 @@ int32_t mf_put_sysex(uint32_t delta, const unsigned char* data, int32_t length) 
     return out.bytes(data, 1, length) && out.ok() ? length : -1;
 }
 
+int32_t mf_put_escape(uint32_t delta, const unsigned char* data, int32_t length) {
+    Output out;
+    out.varlen(delta);
+    out.byte(0xF7);
+    Mf_laststatus = 0;
+    out.varlen(static_cast<uint32_t>(length));
+    return out.bytes(data, 0, length) && out.ok() ? length : -1;
+}
+
 void mf_userunning_on() { Mf_userunning = 1; }
 void mf_userunning_off() { Mf_userunning = 0; }

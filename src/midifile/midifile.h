@@ -90,6 +90,8 @@ void mf_close_track(uint32_t delta, FILE* stream);
 int32_t mf_put_midi(uint32_t delta, int status, int chan, const unsigned char* data, int32_t count);
 int32_t mf_put_meta(uint32_t delta, int type, const unsigned char* data, int32_t length);
 int32_t mf_put_sysex(uint32_t delta, const unsigned char* data, int32_t length);  // data[0] is 0xF0
+// An 0xF7 packet (an escape, or a sysex continuation) in its standard form: 0xF7, the length, the bytes.
+int32_t mf_put_escape(uint32_t delta, const unsigned char* data, int32_t length);
 void mf_userunning_on();
 void mf_userunning_off();
 

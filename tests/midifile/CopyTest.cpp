@@ -44,13 +44,8 @@ struct Copier {
         case 0xF0:
             mf_put_sysex(delta, data, count);
             break;
-        case 0xF7:  // no writer operation of its own: 0xF7, length, bytes
-            mf_put_varlen(delta);
-            mf_put_byte(0xF7);
-            Mf_laststatus = 0;
-            mf_put_varlen(static_cast<uint32_t>(count));
-            for (int32_t i = 0; i < count; ++i)
-                mf_put_byte(data[i]);
+        case 0xF7:
+            mf_put_escape(delta, data, count);
             break;
         default:
             mf_put_midi(delta, status, status & 0x0F, data, count);

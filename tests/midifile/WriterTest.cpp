@@ -107,6 +107,8 @@ TEST_F(WriterTest, Events) {
         {"empty meta event", [] { return mf_put_meta(3, 0x01, hello, 0); }, 0, {0x03, 0xFF, 0x01, 0x00}},
         {"sysex: the length leaves out the F0", [] { return mf_put_sysex(0, sysexMsg, 4); }, 4,
          {0x00, 0xF0, 0x03, 0x43, 0x12, 0xF7}},
+        {"F7 packet: every byte counted", [] { return mf_put_escape(5, sysexMsg + 1, 3); }, 3,
+         {0x05, 0xF7, 0x03, 0x43, 0x12, 0xF7}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
