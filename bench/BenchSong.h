@@ -3,7 +3,12 @@
 // than the editor's row table holds). Deterministic, so every benchmark sees the same bytes.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -106,5 +111,37 @@ inline Bytes makeSong() {
     }
     return s.bytes();
 }
+
+// The song written to a temporary file for a benchmark run, with paths beside it for what the
+// benchmark writes; every one of them is removed when the run ends.
+class TempSong {
+public:
+    explicit TempSong(std::string prefix) : prefix_(std::move(prefix)) {
+        song = path("song");
+        bytes = makeSong();
+        FILE* f = std::fopen(song.c_str(), "wb");
+        if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
+            throw std::runtime_error("cannot write " + song);
+    }
+    ~TempSong() {
+        for (const std::string& p : made_)
+            std::remove(p.c_str());
+    }
+    TempSong(const TempSong&) = delete;
+    TempSong& operator=(const TempSong&) = delete;
+
+    std::string path(const std::string& name) {
+        const auto dir = std::filesystem::temp_directory_path();
+        made_.push_back((dir / (prefix_ + "_" + name + "_" + std::to_string(::getpid()) + ".mid")).string());
+        return made_.back();
+    }
+
+    std::string song;
+    Bytes bytes;
+
+private:
+    std::string prefix_;
+    std::vector<std::string> made_;
+};
 
 }  // namespace benchsong

@@ -9,13 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,26 +24,10 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr size_t streamBuffer = 1 << 20;
 
-using benchsong::makeSong;
 
-struct Files {
-    std::string song;
-    std::string copy;
-    Bytes bytes;
-    Files() {
-        const auto dir = std::filesystem::temp_directory_path();
-        const std::string tag = std::to_string(getpid());
-        song = (dir / ("palimar_bench_song_" + tag + ".mid")).string();
-        copy = (dir / ("palimar_bench_copy_" + tag + ".mid")).string();
-        bytes = makeSong();
-        FILE* f = std::fopen(song.c_str(), "wb");
-        if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
-            throw std::runtime_error("cannot write " + song);
-    }
-    ~Files() {
-        std::remove(song.c_str());
-        std::remove(copy.c_str());
-    }
+struct Files : benchsong::TempSong {
+    Files() : TempSong("palimar_bench") {}
+    std::string copy = path("copy");
 };
 
 Files& files() {

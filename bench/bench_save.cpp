@@ -5,14 +5,11 @@
 //   save_nosync - the same save with the temporary file closed without waiting for the disk
 // The summary prints MB/s and each time as a ratio to the copy's, wall clock and processor time.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "BenchCopy.h"
@@ -32,25 +29,10 @@ using benchsong::Bytes;
 // Both sides use the stream buffers of saving, so the ratio shows what saving adds.
 constexpr size_t kStreamBuffer = 1 << 16;
 
-struct Files {
-  std::string song, copy, saved;
-  Bytes bytes;
-  Files() {
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string tag = std::to_string(::getpid());
-    song = (dir / ("palimar_bench_save_song_" + tag + ".mid")).string();
-    copy = (dir / ("palimar_bench_save_copy_" + tag + ".mid")).string();
-    saved = (dir / ("palimar_bench_save_new_" + tag + ".mid")).string();
-    bytes = benchsong::makeSong();
-    FILE* f = std::fopen(song.c_str(), "wb");
-    if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0)
-      throw std::runtime_error("cannot write " + song);
-  }
-  ~Files() {
-    std::remove(song.c_str());
-    std::remove(copy.c_str());
-    std::remove(saved.c_str());
-  }
+struct Files : benchsong::TempSong {
+  Files() : TempSong("palimar_bench_save") {}
+  std::string copy = path("copy");
+  std::string saved = path("new");
 };
 
 Files& files() {
