@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QVBoxLayout>
 
@@ -57,6 +58,10 @@ public:
       }
       QAction* a = new QAction(FromUtf8(item.text), parentMenu);
       a->setData(item.id);
+      if (item.shortcut) {
+        a->setShortcuts(QKeySequence::listFromString(QString::fromLatin1(item.shortcut)));
+        a->setShortcutContext(Qt::WindowShortcut);
+      }
       int id = item.id;
       QObject::connect(a, &QAction::triggered, a, [frame, id] { frame->RouteCommand(id); });
       parentMenu->addAction(a);
@@ -113,11 +118,57 @@ void TFrameWindow::SetWindowText(const std::string& text) {
 
 std::string TFrameWindow::GetWindowText() const { return title_; }
 
-bool TFrameWindow::MenuHasItem(int id) const {
-  if (!Widget()) return false;
+QAction* TFrameWindow::MenuAction(int id) const {
+  if (!Widget() || id == 0) return nullptr;
   for (QAction* a : Widget()->findChildren<QAction*>())
-    if (a->data().toInt() == id) return true;
-  return false;
+    if (a->data().toInt() == id) return a;
+  return nullptr;
+}
+
+bool TFrameWindow::MenuHasItem(int id) const { return MenuAction(id) != nullptr; }
+
+void TFrameWindow::SetMenuItemText(int id, const std::string& text) {
+  if (QAction* a = MenuAction(id)) a->setText(FromUtf8(text));
+}
+
+std::string TFrameWindow::MenuItemText(int id) const {
+  QAction* a = MenuAction(id);
+  return a ? a->text().toStdString() : std::string();
+}
+
+void TFrameWindow::EnableMenuItem(int id, bool enabled) {
+  if (QAction* a = MenuAction(id)) a->setEnabled(enabled);
+}
+
+bool TFrameWindow::MenuItemEnabled(int id) const {
+  QAction* a = MenuAction(id);
+  return a && a->isEnabled();
+}
+
+void TFrameWindow::CheckMenuItem(int id, bool checked) {
+  if (QAction* a = MenuAction(id)) {
+    a->setCheckable(true);
+    a->setChecked(checked);
+  }
+}
+
+bool TFrameWindow::MenuItemChecked(int id) const {
+  QAction* a = MenuAction(id);
+  return a && a->isChecked();
+}
+
+void TFrameWindow::ShowMenuItem(int id, bool visible) {
+  if (QAction* a = MenuAction(id)) a->setVisible(visible);
+}
+
+bool TFrameWindow::MenuItemVisible(int id) const {
+  QAction* a = MenuAction(id);
+  return a && a->isVisible();
+}
+
+std::string TFrameWindow::MenuItemShortcut(int id) const {
+  QAction* a = MenuAction(id);
+  return a ? a->shortcut().toString(QKeySequence::PortableText).toStdString() : std::string();
 }
 
 void TFrameWindow::RouteCommand(int id) {

@@ -4,6 +4,7 @@
 #pragma once
 #include "Window.h"
 
+class QAction;
 class QFont;
 
 class TFrameWindow : public TWindow {
@@ -23,11 +24,22 @@ public:
   void RememberFocus(TWindow* w) { remembered_ = w; }
   TWindow* Remembered() const { return TWindow::IsAlive(remembered_) ? remembered_ : nullptr; }
   bool MenuHasItem(int id) const;
+  // The menu's items by command id, changed while the program runs (an unknown id is ignored).
+  void SetMenuItemText(int id, const std::string& text);  // UTF-8; '&' marks the mnemonic
+  std::string MenuItemText(int id) const;
+  void EnableMenuItem(int id, bool enabled);
+  bool MenuItemEnabled(int id) const;
+  void CheckMenuItem(int id, bool checked);
+  bool MenuItemChecked(int id) const;
+  void ShowMenuItem(int id, bool visible);
+  bool MenuItemVisible(int id) const;
+  std::string MenuItemShortcut(int id) const;  // the first key sequence, portable text
 
 protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;
   void SetupWindow() override;
   virtual void PlaceDecorations();
+  QAction* MenuAction(int id) const;
 
 protected:
   TWindow* client_;

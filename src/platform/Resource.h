@@ -36,6 +36,9 @@ struct TMenuItem {
   const char* text;  // null: separator
   int id;            // 0 for a popup
   std::vector<TMenuItem> items;
+  // Key sequences in portable text, alternatives separated by "; " ("Ctrl+Shift+Z; Ctrl+Y").
+  // They work wherever the focus is inside the frame and are shown beside the item's text.
+  const char* shortcut = nullptr;
 };
 
 struct TMenuTemplate {

@@ -34,3 +34,21 @@ TEST(Shell, MenuCommandsDoNothingWhileASpinnerEditHasTheFocus) {
   p.Command(501);
   EXPECT_EQ(p.responder.help.size(), 1u);
 }
+
+TEST(Shell, MenuItemsChangeByIdWhileTheProgramRuns) {
+  Program p;
+  TFrameWindow* f = p.frame();
+  f->SetMenuItemText(300, "&Delete Now");
+  EXPECT_EQ(f->MenuItemText(300), "&Delete Now");
+  EXPECT_TRUE(f->MenuItemEnabled(300));
+  f->EnableMenuItem(300, false);
+  EXPECT_FALSE(f->MenuItemEnabled(300));
+  EXPECT_FALSE(f->MenuItemChecked(105));
+  f->CheckMenuItem(105, true);
+  EXPECT_TRUE(f->MenuItemChecked(105));
+  f->ShowMenuItem(502, false);
+  EXPECT_FALSE(f->MenuItemVisible(502));
+  EXPECT_EQ(f->MenuItemShortcut(24332), "");
+  f->SetMenuItemText(99999, "nothing");  // an unknown id changes nothing
+  EXPECT_FALSE(f->MenuHasItem(99999));
+}
