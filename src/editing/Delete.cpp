@@ -1,8 +1,10 @@
 // Edit > Delete: the focused string goes away after the user confirms it; the rows below close
 // the gap and the focus passes to the row that takes the deleted one's place.
+#include <memory>
 #include <string>
 
 #include "Modal.h"
+#include "Steps.h"
 #include "TMyWindow.h"
 
 namespace {
@@ -41,27 +43,27 @@ void TMyWindow::CmDelete() {
                                FirstChars(row.TextEdit->GetShownText(), kPreviewChars) + "...";
   if (MessageBox(question, "Delete string", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
 
-  delete row.TextEdit;
-  delete row.TypeCtl;
-  delete row.MBCLabel;
-  row.TextEdit = nullptr;
-  row.TypeCtl = nullptr;
-  row.MBCLabel = nullptr;
+  history.Push(std::make_unique<TDeleteStep>(*this, f));
+}
 
-  for (int k = f + 1; k < doc.numRows; ++k) {
-    doc.MFText[static_cast<size_t>(k - 1)] = doc.MFText[static_cast<size_t>(k)];
-    MoveRowControls(k - 1, -ROWHEIGHT);
-  }
-  // The last slot in use still holds a copy of the last row: left there, the next load would
-  // destroy that row's controls a second time.
-  doc.MFText[static_cast<size_t>(doc.numRows - 1)] = MFRow{};
-  --doc.numRows;
-  SetRowRange();
-  doc.modified = 1;
+TDeleteStep::TDeleteStep(TMyWindow& window, int row) : window_(window), row_(row) {
+  const MFRow& r = window.doc.MFText[static_cast<size_t>(row)];
+  fields_ = r;
+  fields_.MBCLabel = nullptr;
+  fields_.TextEdit = nullptr;
+  fields_.TypeCtl = nullptr;
+  position_ = r.MBCLabel ? r.MBCLabel->GetWindowText() : FormatMBC(window.doc.ClicksToMBC(r.Time));
+  text_ = r.TextEdit ? r.TextEdit->GetWindowText() : std::string();
+}
+
+void TDeleteStep::Redo() {
+  SongDocument& doc = window_.doc;
+  window_.RemoveRow(row_);
 
   // A track row always precedes its strings, so the row before the table's old end exists.
-  const int e = f == doc.numRows ? doc.numRows - 1 : f;
+  const int e = row_ == doc.numRows ? doc.numRows - 1 : row_;
   const MFRow& next = doc.MFText[static_cast<size_t>(e)];
+  window_.ShowRow(e);
   if (next.Type == TRACKNUMTYPE) {
     // Read the check before the focus moves: moving it can change the check (leaving a chosen
     // track for another control drops the choice).
@@ -73,4 +75,10 @@ void TMyWindow::CmDelete() {
   } else if (next.Type != TIMESIGTYPE) {
     next.TextEdit->SetFocus();
   }
+}
+
+void TDeleteStep::Undo() {
+  // The string comes back byte for byte, with the labels it had.
+  window_.PlaceTextRow(row_, fields_, position_, text_);
+  window_.FocusRow(row_);
 }

@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "ControlBar.h"
+#include "Steps.h"
 #include "TMFText.h"
 #include "TMyWindow.h"
 
 namespace {
-
-constexpr int kTypeLabelX = 100;
-constexpr int kMBCLabelX = 10;
 
 // The refusal for a value outside what the command can use, or empty when it is usable. Typed
 // and left without Enter, a spinner's edit can hold numbers its spinner would have clamped.
@@ -93,26 +92,28 @@ void TMyWindow::CmInsert(int commandId) {
     return;
   }
 
-  // Open the gap from the end, so that every row is copied on before its slot is overwritten.
-  for (int k = doc.numRows; k > n; --k) {
-    doc.MFText[static_cast<size_t>(k)] = doc.MFText[static_cast<size_t>(k - 1)];
-    MoveRowControls(k, ROWHEIGHT);
-  }
-  ++doc.numRows;
-  SetRowRange();
+  history.Push(std::make_unique<TInsertStep>(*this, f, n, type, t, FormatMBC(mbc)));
+}
 
-  MFRow& row = doc.MFText[static_cast<size_t>(n)];
-  row.Type = type;
-  row.Time = t;
+TInsertStep::TInsertStep(TMyWindow& window, int chosenRow, int row, int16_t type, uint32_t time,
+                         std::string position)
+    : window_(window), chosenRow_(chosenRow), row_(row), type_(type), time_(time), position_(std::move(position)) {}
+
+std::string TInsertStep::Name() const { return std::string("Insert ") + typeNames[type_]; }
+
+void TInsertStep::Redo() {
+  MFRow fields{};
+  fields.Type = type_;
+  fields.Time = time_;
   // The label shows the position as typed; loading the saved song normalises it.
-  row.TypeCtl = MakeLabel(typeNames[type], n, kTypeLabelX);
-  row.MBCLabel = MakeLabel(FormatMBC(mbc), n, kMBCLabelX);
-  row.TextEdit = MakeStrEdit("A New String", n);
-  row.MBCLabel->Create();
-  row.TextEdit->Create();
-  row.TypeCtl->Create();
-  UpdateWindow();
+  window_.PlaceTextRow(row_, fields, position_, "A New String");
+  window_.UpdateWindow();
+  // The new row comes into view, and the row the user chose keeps the focus (and stays in view).
+  window_.ShowRow(row_);
+  window_.FocusRow(chosenRow_);
+}
 
-  // A new string is a change that Exit and Open must not let go unsaved.
-  doc.modified = 1;
+void TInsertStep::Undo() {
+  window_.RemoveRow(row_);
+  window_.FocusRow(chosenRow_);
 }

@@ -86,6 +86,8 @@ bool TMyWindow::LoadSong(const std::string& path) {
   std::rewind(sourceFile);
 
   ClearRows();
+  // The steps of the song before name its rows: they go with them.
+  history.Clear();
   RBList.clear();
   doc.TSMap.clear();
   doc.lastMeasure = 0;

@@ -29,7 +29,9 @@ bool TMyWindow::SaveAs() {
   if (!SaveDialog("")) return false;
   const std::string destination = GetFileName();
   if (!saveSong(this, doc.fileName, destination)) return false;
-  // Only a file that really holds the strings makes them saved.
+  // Only a file that really holds the strings makes them saved: the history remembers this state,
+  // so undoing back to it later clears the unsaved mark again.
+  history.MarkClean();
   doc.modified = 0;
   return true;
 }

@@ -452,6 +452,15 @@ private:
   TValidator* v_;
 };
 
+// Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y, and whatever the desktop takes for Undo and Redo.
+bool IsUndoKey(QKeyEvent* e) {
+  if (e->matches(QKeySequence::Undo) || e->matches(QKeySequence::Redo)) return true;
+  const QKeyCombination k = e->keyCombination();
+  return k == QKeyCombination(Qt::ControlModifier, Qt::Key_Z) ||
+         k == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
+         k == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+}
+
 class PLineEdit : public QLineEdit {
 public:
   PLineEdit(TEdit* owner, QWidget* parent) : QLineEdit(parent), owner_(owner) {}
@@ -461,7 +470,21 @@ public:
   QKeyEvent* current_ = nullptr;
 
 protected:
+  bool event(QEvent* e) override {
+    // A line edit claims its undo keys before shortcuts are looked up; left unclaimed, they reach
+    // the menu's Undo and Redo.
+    if (e->type() == QEvent::ShortcutOverride && !owner_->OwnUndo() && IsUndoKey(static_cast<QKeyEvent*>(e))) {
+      e->ignore();
+      return true;
+    }
+    return QLineEdit::event(e);
+  }
   void keyPressEvent(QKeyEvent* e) override {
+    if (!owner_->OwnUndo() && IsUndoKey(e)) {
+      // Not the edit's own undo, also while the menu has nothing to undo.
+      e->ignore();
+      return;
+    }
     int ch = 0;
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ch = 13;
     else if (!e->text().isEmpty() && e->text()[0].unicode() >= 0x20 &&

@@ -180,6 +180,10 @@ public:
   // GetWindowText gives the song's bytes, which need not be UTF-8.
   std::string GetShownText() const;
   void SelectAll();
+  // Off: the Undo and Redo keys (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y) are not the edit's own but reach the
+  // frame's menu, whose history holds this edit's typing. On by default.
+  void SetOwnUndo(bool own) { ownUndo_ = own; }
+  bool OwnUndo() const { return ownUndo_; }
 
 protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;
@@ -191,6 +195,7 @@ private:
   std::string original_;       // bytes as last set
   bool edited_ = false;        // the user changed the text since
   bool utf8_ = false;          // the bytes were shown as UTF-8
+  bool ownUndo_ = true;
   std::unique_ptr<TValidator> validator_;
 };
 

@@ -23,7 +23,12 @@ const TMenuTemplate kMenu1001 = {
             {"&Marker", 106, {}},
             {"Cue &Point", 107, {}},
             {"&Other...", 108, {}}}},
-          {"&Delete", 300, {}}}},
+          {"&Delete", 300, {}},
+          // The song's history: the main window names the step in the text and disables an item
+          // with nothing to take back or do again.
+          {nullptr, 0, {}},
+          {"&Undo", 320, {}, "Ctrl+Z"},
+          {"&Redo", 321, {}, "Ctrl+Shift+Z; Ctrl+Y"}}},
         {"&Help", 0, {{"How to &use Palimar", 501, {}}, {"&About...", 502, {}}}},
     }};
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Frame.h"
 #include "Modal.h"
 #include "TMFText.h"
 #include "Welcome.h"
@@ -14,13 +15,25 @@ namespace {
 constexpr TColor kLightGrey{192, 192, 192};
 constexpr int kLabelX = 10;
 constexpr int kStrEditX = 200;
+constexpr int kTypeLabelX = 100;
 
 }  // namespace
 
 TStrEdit::TStrEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h)
-    : TEdit(parent, id, text, x, y, w, h) {}
+    : TEdit(parent, id, text, x, y, w, h), lastBytes_(text) {
+  SetOwnUndo(false);
+}
 
-void TStrEdit::EvUpdate() { SendMessageToParent(MSG_STRCHANGED, 0, 0); }
+void TStrEdit::SetWindowText(const std::string& text) {
+  TEdit::SetWindowText(text);
+  lastBytes_ = text;
+}
+
+void TStrEdit::EvUpdate() {
+  std::string before = std::move(lastBytes_);
+  lastBytes_ = GetWindowText();
+  if (auto* window = dynamic_cast<TMyWindow*>(Parent)) window->StringTyped(this, before);
+}
 
 TMyWindow::TMyWindow(TWindow* parent) : TWindow(parent, "") {
   Attr.style |= WS_CHILD | WS_VISIBLE | WS_VSCROLL;
@@ -32,9 +45,11 @@ TMyWindow::TMyWindow(TWindow* parent) : TWindow(parent, "") {
   auto* welcome = new TWelcome(this);
   if (TMFText* app = App()) app->welcome = welcome;
   Scroller = new TScroller(this, 0, ROWHEIGHT, 0, 50);
+  history.OnChanged([this] { HistoryChanged(); });
 }
 
 TMyWindow::~TMyWindow() {
+  history.OnChanged(nullptr);
   RBList.clear();
   WinHelp(this, "", HELP_QUIT, 0);
   if (MyMainWindow == this) MyMainWindow = nullptr;
@@ -105,6 +120,85 @@ void TMyWindow::MoveRowControls(int row, int dy) {
   if (r.Type != TRACKNUMTYPE) move(r.MBCLabel);
 }
 
+void TMyWindow::PlaceTextRow(int n, const MFRow& fields, const std::string& position, const std::string& text) {
+  // Open the gap from the end, so that every row is copied on before its slot is overwritten.
+  for (int k = doc.numRows; k > n; --k) {
+    doc.MFText[static_cast<size_t>(k)] = doc.MFText[static_cast<size_t>(k - 1)];
+    MoveRowControls(k, ROWHEIGHT);
+  }
+  ++doc.numRows;
+  SetRowRange();
+
+  MFRow& row = doc.MFText[static_cast<size_t>(n)];
+  row = fields;
+  row.TypeCtl = MakeLabel(typeNames[row.Type & 0x0F], n, kTypeLabelX);
+  row.MBCLabel = MakeLabel(position, n, kLabelX);
+  row.TextEdit = MakeStrEdit(text, n);
+  row.MBCLabel->Create();
+  row.TextEdit->Create();
+  row.TypeCtl->Create();
+}
+
+void TMyWindow::RemoveRow(int n) {
+  MFRow& row = doc.MFText[static_cast<size_t>(n)];
+  delete row.TextEdit;
+  delete row.TypeCtl;
+  delete row.MBCLabel;
+  row.TextEdit = nullptr;
+  row.TypeCtl = nullptr;
+  row.MBCLabel = nullptr;
+
+  for (int k = n + 1; k < doc.numRows; ++k) {
+    doc.MFText[static_cast<size_t>(k - 1)] = doc.MFText[static_cast<size_t>(k)];
+    MoveRowControls(k - 1, -ROWHEIGHT);
+  }
+  // The last slot in use still holds a copy of the last row: left there, the next load would
+  // destroy that row's controls a second time.
+  doc.MFText[static_cast<size_t>(doc.numRows - 1)] = MFRow{};
+  --doc.numRows;
+  SetRowRange();
+}
+
+void TMyWindow::ShowRow(int row) {
+  // A row's controls reach from 16 pixels below its band's top (the edit) to 46 (the edit's bottom).
+  const int height = GetClientRect().Height();
+  long y = Scroller->YPos;
+  const long lowest = (ROWHEIGHT * row + 46 - height + ROWHEIGHT - 1) / ROWHEIGHT;
+  if (y < lowest) y = lowest;
+  if (y > row) y = row;  // a window too low for one row shows the row's top
+  Scroller->ScrollTo(Scroller->XPos, y);
+}
+
+void TMyWindow::FocusRow(int row) {
+  const MFRow& r = doc.MFText[static_cast<size_t>(row)];
+  ShowRow(row);
+  if (r.Type == TRACKNUMTYPE) {
+    auto* button = dynamic_cast<TButton*>(r.TypeCtl);
+    if (!button) return;
+    button->SetFocus();
+    // Chosen as a click chooses it: checked, and the only checked track.
+    for (int k = 0; k < doc.numRows; ++k) {
+      const MFRow& other = doc.MFText[static_cast<size_t>(k)];
+      if (other.Type == TRACKNUMTYPE && other.TypeCtl && k != row)
+        if (auto* b = dynamic_cast<TButton*>(other.TypeCtl)) b->SetCheck(0);
+    }
+    button->SetCheck(1);
+  } else if (r.Type != TIMESIGTYPE && r.TextEdit) {
+    r.TextEdit->SetFocus();
+  }
+}
+
+void TMyWindow::HistoryChanged() {
+  doc.modified = history.IsClean() ? 0 : 1;
+  auto* frame = dynamic_cast<TFrameWindow*>(Parent);
+  if (!frame) return;
+  const bool canUndo = history.CanUndo(), canRedo = history.CanRedo();
+  frame->SetMenuItemText(CM_EDITUNDO, canUndo ? "&Undo " + history.UndoName() : "&Undo");
+  frame->EnableMenuItem(CM_EDITUNDO, canUndo);
+  frame->SetMenuItemText(CM_EDITREDO, canRedo ? "&Redo " + history.RedoName() : "&Redo");
+  frame->EnableMenuItem(CM_EDITREDO, canRedo);
+}
+
 void TMyWindow::ClearRows() {
   for (MFRow& row : doc.MFText) {
     delete row.TextEdit;
@@ -134,9 +228,12 @@ void TMyWindow::SetupWindow() {
   }
   TWindow::SetupWindow();
   SetFocus();
+  HistoryChanged();  // nothing to undo yet
 }
 
 bool TMyWindow::HoldFocusHWnd(TWindow* losing, TWindow* gaining) {
+  // Typing into a string is one step until the user moves on to another row.
+  if (dynamic_cast<TStrEdit*>(losing) && gaining != losing && IsChild(gaining)) history.Seal();
   int f = FindFocusedRow(losing);
   if (f < doc.numRows && doc.MFText[static_cast<size_t>(f)].Type == TRACKNUMTYPE && IsChild(gaining)) {
     // Moving from a chosen track to another control of this window drops the choice.
@@ -157,6 +254,8 @@ bool TMyWindow::EvCommand(int id) {
     case 300: CmDelete(); return true;
     case 501: CmHelp(); return true;
     case 502: CmAbout(); return true;
+    case CM_EDITUNDO: CmUndo(); return true;
+    case CM_EDITREDO: CmRedo(); return true;
     default: return false;
   }
 }
@@ -185,11 +284,6 @@ TCtlColor TMyWindow::EvCtlColor(TWindow*, int kind) {
     c.bk = c.brush = kLightGrey;
   }
   return c;
-}
-
-long TMyWindow::EvMessage(int msg, long, long) {
-  if (msg == MSG_STRCHANGED) doc.modified = 1;
-  return 0;
 }
 
 void TMyWindow::ErrorBox(const std::string& text) { ShowMessageBox(this, text, "MF Error", MB_OK); }

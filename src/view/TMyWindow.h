@@ -7,21 +7,27 @@
 #include <vector>
 
 #include "FileHandler.h"
+#include "History.h"
 #include "SongDocument.h"
 #include "Window.h"
 
 class TWelcome;
 
 constexpr int ROWHEIGHT = 30;   // pixels between rows, and one scroll unit
-constexpr int MSG_STRCHANGED = 9090;  // a string edit tells its parent that the user changed it
+constexpr int CM_EDITUNDO = 320, CM_EDITREDO = 321;  // Edit > Undo, Edit > Redo
 
-// The edit of one string. It reports every change the user makes to the main window.
+// The edit of one string. It reports every change the user makes to the main window, with the text
+// before the change; its Undo and Redo keys are the main window's, whose history holds the typing.
 class TStrEdit : public TEdit {
 public:
   TStrEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h);
+  void SetWindowText(const std::string& text) override;
 
 protected:
   void EvUpdate() override;
+
+private:
+  std::string lastBytes_;  // the text as of the last change reported
 };
 
 class TMyWindow : public TWindow, public TFileHandler {
@@ -37,6 +43,7 @@ public:
   ~TMyWindow() override;
 
   SongDocument doc;
+  THistory history;  // the steps of Edit > Undo and Edit > Redo; emptied when a song is loaded
   std::vector<std::unique_ptr<RB>> RBList;
   TGroupBox* trackGroup;
 
@@ -54,6 +61,14 @@ public:
   void SetRowRange();  // vertical scroll range: numRows + 1 rows
   int FindFocusedRow(TWindow* focus) const;  // numRows when no row is focused
   void MoveRowControls(int row, int dy);
+  // Makes a text row at index n, moving the rows from n on down one row: its fields from `fields`
+  // (control pointers aside), its labels showing position and the type's name, its edit holding text.
+  void PlaceTextRow(int n, const MFRow& fields, const std::string& position, const std::string& text);
+  void RemoveRow(int n);  // destroys row n's controls and moves the rows below it up one row
+  void ShowRow(int row);  // scrolls by whole rows, as little as needed, until the row is in view
+  // Gives the row's control the focus, as a user chooses a row (a track's button checked), and
+  // scrolls it into view. A time-signature row takes no focus.
+  void FocusRow(int row);
   void ClearRows();
   int StrEditWidth() const;  // (client width - 200) * 0.85, never negative
   void CloseWelcome();
@@ -65,7 +80,6 @@ public:
   bool EvCommand(int id) override;
   void EvSize(int width, int height) override;
   TCtlColor EvCtlColor(TWindow* child, int kind) override;
-  long EvMessage(int msg, long wParam, long lParam) override;
 
   // --- commands (menu 1001)
   void CmFileOpen();
@@ -77,6 +91,8 @@ public:
   void CmDelete();
   void CmHelp();
   void CmAbout();
+  void CmUndo();
+  void CmRedo();
 
   // --- loading
   // Reads the song at path into the document and the rows; true when it was read and is now
@@ -98,6 +114,10 @@ public:
   // --- editing
   int FindInsertRow(int startIndex, uint32_t t) const;
   MBC ReadMBC() const;
+  // The user changed a string's text (before: its bytes until then): one step of typing.
+  void StringTyped(TStrEdit* edit, const std::string& before);
+  // The unsaved mark and the Undo and Redo menu items follow the history.
+  void HistoryChanged();
 
   void ErrorBox(const std::string& text);       // caption "MF Error", OK, no icon
   void TooManyMessages();                       // the full-table warning

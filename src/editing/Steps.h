@@ -1,0 +1,64 @@
+// The changes a user makes to the song, one class per kind, as the history keeps them for Edit > Undo
+// and Edit > Redo. A step names its rows by index: the history undoes and redoes strictly in order, so
+// the table is then exactly as the step left it (Undo) or found it (Redo). Each step ends with the
+// focus on the row it concerned, scrolled into view.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "History.h"
+#include "SongDocument.h"
+
+class TMyWindow;
+class TStrEdit;
+
+// Edit > Insert: a new string at row `row`, after the row the user had chosen (`chosenRow`, a string
+// or a track), which keeps the focus.
+class TInsertStep : public THistoryStep {
+public:
+  TInsertStep(TMyWindow& window, int chosenRow, int row, int16_t type, uint32_t time, std::string position);
+  std::string Name() const override;  // "Insert Lyric", "Insert Type 9"...
+  void Redo() override;
+  void Undo() override;
+
+private:
+  TMyWindow& window_;
+  int chosenRow_, row_;
+  int16_t type_;
+  uint32_t time_;
+  std::string position_;  // the label, as typed
+};
+
+// Edit > Delete: the string at row `row` goes; Undo puts it back as it was, with the focus in it.
+class TDeleteStep : public THistoryStep {
+public:
+  TDeleteStep(TMyWindow& window, int row);  // takes the row as it is now
+  std::string Name() const override { return "Delete"; }
+  void Redo() override;
+  void Undo() override;
+
+private:
+  TMyWindow& window_;
+  int row_;
+  MFRow fields_;          // the row's fields; its control pointers are not kept
+  std::string position_;  // the labels and the string's bytes, as they were shown
+  std::string text_;
+};
+
+// Typing into one string: the string's bytes before and after. Typing that goes on in the same
+// string joins the step, until the focus moves to another row or another step comes between.
+class TTypingStep : public THistoryStep {
+public:
+  TTypingStep(TMyWindow& window, int row, const TStrEdit* edit, std::string before, std::string after);
+  std::string Name() const override { return "Typing"; }
+  void Redo() override;
+  void Undo() override;
+  bool Absorb(const THistoryStep& next) override;
+
+private:
+  void Show(const std::string& text);
+  TMyWindow& window_;
+  int row_;
+  const TStrEdit* edit_;  // only compared: later typing into this same edit joins the step
+  std::string before_, after_;
+};
