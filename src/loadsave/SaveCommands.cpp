@@ -16,11 +16,6 @@ std::string SongName(const std::string& path) {
   return name;
 }
 
-std::string Trimmed(const std::string& s) {
-  const size_t first = s.find_first_not_of(' ');
-  return first == std::string::npos ? std::string() : s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // The start of a string as the user sees it, cut between characters.
 std::string Preview(const std::string& utf8, size_t maxChars) {
   size_t i = 0, chars = 0;
@@ -65,10 +60,11 @@ bool TMyWindow::ChooseSavingEncoding(int* encoding) {
   int track = 0;
   for (int k = 0; k <= r; ++k)
     if (doc.MFText[static_cast<size_t>(k)].Type == TRACKNUMTYPE) ++track;
-  char code[16];
+  char code[16], at[40];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad.ch));
-  const std::string where = "Track " + std::to_string(track) + ", " + typeNames[row.Type & 0x0F] + " at " +
-                            Trimmed(row.MBCLabel ? row.MBCLabel->GetWindowText() : "");
+  const MBC mbc = doc.ClicksToMBC(row.Time);
+  std::snprintf(at, sizeof at, "%d/%d/%d", mbc.m, mbc.b, mbc.c);
+  const std::string where = "Track " + std::to_string(track) + ", " + typeNames[row.Type & 0x0F] + " at " + at;
   const std::string text = where + ": \"" + Preview(row.TextEdit->GetShownText(), 30) + "\"\n" +
                            "The character \"" + CharsToUtf8(std::u32string(1, bad.ch)) + "\" (" + code +
                            ") cannot be written in " + EncodingDisplayName(songEncoding) +
