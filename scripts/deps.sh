@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running Palimar needs on Debian (bookworm or later).
 set -euo pipefail
+# libicu-dev: the charset detector that finds a song's text encoding; fonts-wqy-microhei: glyphs
+# for Japanese, Chinese and Korean lyrics.
 PKGS=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
       qt6-base-dev libicu-dev libgl-dev xvfb xauth fonts-dejavu-core fonts-wqy-microhei)
 missing=()

@@ -1,6 +1,7 @@
 // A song's text encoding as the user meets it: each offered encoding found for a song in its
 // language, shown right, written back in the song's own encoding; the Text Encoding menu; and the
 // question asked before a save when a typed character does not fit the song's encoding.
+#include <QAction>
 #include <QLineEdit>
 
 #include "GuiSongs.h"
@@ -131,7 +132,14 @@ TEST(TextEncoding, BytesTheEncodingDoesNotDefineShowAsAMarkAndAreSavedAsTheyWere
 TEST(TextEncoding, TheMenuReadsEveryUntouchedStringAgainAndEditedStringsKeepTheirCharacters) {
   TempDir dir;
   Program p;
-  p.Command(CM_ENCODINGFIRST + 2);
+  // Clicked with no song open: refused, and the item does not check itself.
+  QAction* item = nullptr;
+  for (QAction* a : p.frame()->Widget()->findChildren<QAction*>())
+    if (a->data().toInt() == CM_ENCODINGFIRST + 2) item = a;
+  ASSERT_NE(item, nullptr);
+  p.Focus(p.win());
+  item->trigger();
+  ProcessEvents();
   EXPECT_EQ(p.responder.LastBoxText(), "No file open");
   EXPECT_TRUE(p.frame()->MenuItemChecked(CM_ENCODINGAUTO));
   EXPECT_EQ(CheckedEncoding(p), -1);
