@@ -9,4 +9,5 @@
 int DetectSongEncoding(const std::vector<std::string>& strings);
 
 // The detector's least confidence (0-100) for an answer to be taken.
-constexpr int MIN_DETECT_CONFIDENCE = 20;
+// Multi-byte answers without evidence come at 10; one line of Cyrillic lyrics reaches 15.
+constexpr int MIN_DETECT_CONFIDENCE = 15;

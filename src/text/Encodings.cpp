@@ -32,9 +32,13 @@ const std::string& EncodingName(int encoding) {
 const char* EncodingDisplayName(int encoding) { return SongEncodings().at(static_cast<size_t>(encoding)).display; }
 
 int FindEncoding(const std::string& detectorName) {
-  // ISO-8859-1 is what the detector calls Western text without the bytes 0x80-0x9F, which
-  // Windows-1252 reads the same way.
-  const std::string name = ::strcasecmp(detectorName.c_str(), "ISO-8859-1") == 0 ? "windows-1252" : detectorName;
+  // The detector names Western and Central European text without any byte 0x80-0x9F by its ISO
+  // encoding. Western text reads the same in Windows-1252. Songs come from Windows, where Central
+  // European text is Windows-1250: it differs from ISO-8859-2 in a few letters (Polish ą, ś, ź
+  // among them), and read as ISO-8859-2 a Windows song would show those wrong.
+  std::string name = detectorName;
+  if (::strcasecmp(name.c_str(), "ISO-8859-1") == 0) name = "windows-1252";
+  else if (::strcasecmp(name.c_str(), "ISO-8859-2") == 0) name = "windows-1250";
   for (int i = 0; i < EncodingCount(); ++i)
     if (::strcasecmp(SongEncodings()[static_cast<size_t>(i)].name, name.c_str()) == 0) return i;
   return -1;

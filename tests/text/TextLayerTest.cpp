@@ -35,6 +35,9 @@ TEST(DetectEncoding, UnclearOrMixedSongs) {
       // for é, but beside Windows-1252 lyrics it is two Windows-1252 letters.
       {"valid UTF-8 beside Windows-1252", {french, "Caf\xC3\xA9"}, ENC_WINDOWS1252},
       {"too little to judge", {"\xE9"}, ENC_WINDOWS1252},
+      {"one line of Russian", {lyrics::Encode("windows-1251", "Калинка, калинка моя")}, 7},
+      // Without ś or ź the detector calls it ISO-8859-2; ą is where Windows-1250 has it.
+      {"Polish without the bytes 0x80-0x9F", {lyrics::Encode("windows-1250", "Gdzie jest ten dom, co kocham ją")}, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
