@@ -560,7 +560,8 @@ void TEdit::Select(int start, int length) {
   const QString text = le->text();
   auto unitIndex = [&text](int chars) {
     qsizetype i = 0;
-    for (; i < text.size() && chars > 0; --chars) i += (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+    for (; i < text.size() && chars > 0; --chars)
+      i += (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
     return static_cast<int>(i);
   };
   const int from = unitIndex(start);

@@ -24,8 +24,7 @@ std::string TStrEdit::GetWindowText() const {
   if (BytesIn(window_->WritingEncoding(), &bytes, nullptr)) return bytes;
   // Saving has asked the user before it comes here (ChooseSavingEncoding); should a character
   // still not fit, the string is written in UTF-8 rather than lose it.
-  BytesIn(ENC_UTF8, &bytes, nullptr);
-  return bytes;
+  return GetShownText();
 }
 
 void TStrEdit::Redecode(int encoding) {
