@@ -88,8 +88,11 @@ std::vector<TDecodedChar> DecodeStepwise(const std::string& encoding, std::strin
   QStringDecoder decoder(encoding.c_str());
   auto isSubstitute = [bytes](char32_t ch, uint32_t begin, uint32_t end) {
     // A control byte below 0x80 may stand for U+001A (some code pages swap 0x1A and 0x1C); only
-    // from other bytes is it the substitute.
-    return ch == U'\uFFFD' || (ch == 0x1A && !(end == begin + 1 && static_cast<unsigned char>(bytes[begin]) < 0x80));
+    // from other bytes is it the substitute. The bytes a code page leaves undefined among
+    // 0x80-0x9F (0x81 in Windows-1252...) come through as C1 control characters, which show as
+    // nothing: they stand for no character either.
+    return ch == U'\uFFFD' || (ch >= 0x80 && ch <= 0x9F) ||
+           (ch == 0x1A && !(end == begin + 1 && static_cast<unsigned char>(bytes[begin]) < 0x80));
   };
   auto add = [&out, &isSubstitute](char32_t ch, uint32_t begin, uint32_t end) {
     const bool invalid = isSubstitute(ch, begin, end);

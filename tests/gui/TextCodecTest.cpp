@@ -52,9 +52,9 @@ TEST(TextCodec, EveryByteOfASongsTextShowsAsWindows1252AndComesBackUnchanged) {
   const Case cases[] = {
       {"a control byte", 0x01, 0x0001},     {"a letter", 0x41, u'A'},
       {"DEL", 0x7F, 0x007F},                {"the euro sign", 0x80, 0x20AC},
-      {"undefined 0x81", 0x81, 0x0081},     {"undefined 0x8D", 0x8D, 0x008D},
-      {"undefined 0x8F", 0x8F, 0x008F},     {"undefined 0x90", 0x90, 0x0090},
-      {"undefined 0x9D", 0x9D, 0x009D},     {"left double quote", 0x93, 0x201C},
+      {"undefined 0x81", 0x81, 0xFFFD},     {"undefined 0x8D", 0x8D, 0xFFFD},
+      {"undefined 0x8F", 0x8F, 0xFFFD},     {"undefined 0x90", 0x90, 0xFFFD},
+      {"undefined 0x9D", 0x9D, 0xFFFD},     {"left double quote", 0x93, 0x201C},
       {"Y with diaeresis", 0x9F, 0x0178},   {"no-break space", 0xA0, 0x00A0},
       {"e acute", 0xE9, 0x00E9},            {"y with diaeresis", 0xFF, 0x00FF},
   };
@@ -66,7 +66,7 @@ TEST(TextCodec, EveryByteOfASongsTextShowsAsWindows1252AndComesBackUnchanged) {
   EXPECT_EQ(edit->GetWindowText(), bytes) << "untouched";
   TouchAndRestore(p, edit);
   EXPECT_EQ(p.doc().modified, 1);
-  EXPECT_EQ(edit->GetWindowText(), bytes) << "changed and changed back: every character has its byte";
+  EXPECT_EQ(edit->GetWindowText(), bytes) << "changed and changed back: every byte comes back, the undefined ones too";
 }
 
 TEST(TextCodec, Utf8LyricsShowAsTheirCharactersAndComeBackUnchanged) {

@@ -154,7 +154,7 @@ TEST(TextEncoding, TheMenuReadsEveryUntouchedStringAgainAndEditedStringsKeepThei
   p.Command(CM_ENCODINGFIRST + ENC_WINDOWS1252);
   EXPECT_EQ(CheckedEncoding(p), ENC_WINDOWS1252);
   EXPECT_FALSE(p.frame()->MenuItemChecked(CM_ENCODINGAUTO));
-  EXPECT_EQ(Lyric(p, 0)->GetShownText(), "\xC2\x81yƒTƒCƒg–¼\xC2\x81z");
+  EXPECT_EQ(Lyric(p, 0)->GetShownText(), "\xEF\xBF\xBDyƒTƒCƒg–¼\xEF\xBF\xBDz");
   EXPECT_EQ(Lyric(p, 2)->GetShownText(), "xやよいの空は") << "edited: its characters stay";
   EXPECT_EQ(Lyric(p, 0)->GetWindowText(), kSiteNameSjis) << "untouched: its bytes stay";
   EXPECT_EQ(p.doc().modified, modified) << "reading the bytes another way changes nothing in the song";

@@ -55,7 +55,8 @@ TEST(SongString, ShowsEveryCharacterAndAVisibleMarkForBytesTheEncodingDoesNotDef
   };
   const Case cases[] = {
       {"the site name in Shift_JIS", 2, kSiteNameSjis, "【サイト名】", false},
-      {"the site name read as Windows-1252", ENC_WINDOWS1252, kSiteNameSjis, "\xC2\x81yƒTƒCƒg–¼\xC2\x81z", false},
+      // 0x81 is one of the five bytes Windows-1252 leaves undefined.
+      {"the site name read as Windows-1252", ENC_WINDOWS1252, kSiteNameSjis, "\xEF\xBF\xBDyƒTƒCƒg–¼\xEF\xBF\xBDz", true},
       {"a Shift_JIS lead byte before a space", 2, "\x82\xa0\x81 x", "あ\xEF\xBF\xBD x", true},
       {"a Shift_JIS lead byte at the end", 2, "\x82\xa0\x82", "あ\xEF\xBF\xBD", true},
       {"an EUC-JP byte that starts nothing", 3, "\xa4\xa2\xff", "あ\xEF\xBF\xBD", true},
@@ -121,7 +122,7 @@ TEST(SongString, ACharacterTheEncodingCannotHoldIsNamedNotDropped) {
 
 TEST(SongString, ReadInAnotherEncodingTheCharactersChangeAndTheBytesStay) {
   SongString s(kSiteNameSjis + "\x81 ", ENC_WINDOWS1252);
-  EXPECT_EQ(s.Shown(), "\xC2\x81yƒTƒCƒg–¼\xC2\x81z\xC2\x81 ");
+  EXPECT_EQ(s.Shown(), "\xEF\xBF\xBDyƒTƒCƒg–¼\xEF\xBF\xBDz\xEF\xBF\xBD ");
   s.Decode(2);
   EXPECT_EQ(s.Shown(), "【サイト名】\xEF\xBF\xBD ");
   std::string out;
