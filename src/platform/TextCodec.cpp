@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <optional>
 
 namespace {
 
@@ -125,6 +126,15 @@ std::vector<TDecodedChar> DecodeStepwise(const std::string& encoding, std::strin
   return out;
 }
 
+// The bytes of text, or none when a character has no bytes there (the converter then reports an
+// error and writes its substitute, which must never reach a song).
+std::optional<QByteArray> Encode(const std::string& encoding, const QString& text) {
+  QStringEncoder encoder(encoding.c_str(), QStringConverter::Flag::Stateless);
+  QByteArray bytes = encoder.encode(text);
+  if (!encoder.isValid() || encoder.hasError()) return std::nullopt;
+  return bytes;
+}
+
 }  // namespace
 
 bool IsEncodingAvailable(const std::string& encoding) { return QStringDecoder(encoding.c_str()).isValid(); }
@@ -135,26 +145,13 @@ std::vector<TDecodedChar> DecodeText(const std::string& encoding, std::string_vi
 }
 
 bool EncodeText(const std::string& encoding, std::u32string_view text, std::string* out, size_t* bad) {
-  QStringEncoder encoder(encoding.c_str(), QStringConverter::Flag::Stateless);
-  if (!encoder.isValid()) {
-    if (bad) *bad = 0;
-    return false;
-  }
-  QByteArray whole = encoder.encode(ToQString(text));
-  if (!encoder.hasError()) {
-    out->append(whole.constData(), static_cast<size_t>(whole.size()));
+  if (std::optional<QByteArray> whole = Encode(encoding, ToQString(text))) {
+    out->append(whole->constData(), static_cast<size_t>(whole->size()));
     return true;
   }
-  // Find the first character the encoding cannot hold.
-  for (size_t k = 0; k < text.size(); ++k) {
-    QStringEncoder one(encoding.c_str(), QStringConverter::Flag::Stateless);
-    (void)one.encode(ToQString(text.substr(k, 1)));
-    if (one.hasError()) {
-      if (bad) *bad = k;
-      return false;
-    }
-  }
-  if (bad) *bad = 0;
+  size_t k = 0;
+  while (k + 1 < text.size() && Encode(encoding, ToQString(text.substr(k, 1)))) ++k;
+  if (bad) *bad = k;
   return false;
 }
 

@@ -11,6 +11,10 @@ namespace {
 
 using lyrics::kSiteNameSjis;
 
+TEST(Encodings, EveryOfferedEncodingHasAConverter) {
+  for (int e = 0; e < EncodingCount(); ++e) EXPECT_TRUE(IsEncodingAvailable(EncodingName(e))) << EncodingName(e);
+}
+
 TEST(DetectEncoding, ASongOfTypicalLyricLinesIsReadInItsLanguagesEncoding) {
   for (const lyrics::Sample& s : lyrics::Samples()) {
     SCOPED_TRACE(s.name);
@@ -113,6 +117,13 @@ TEST(SongString, ACharacterTheEncodingCannotHoldIsNamedNotDropped) {
   EXPECT_EQ(out, "untouched");
   EXPECT_EQ(bad.index, 4u);
   EXPECT_EQ(bad.ch, U'\U0001F600');
+
+  // Nor is a look-alike written in a character's place: Shift_JIS holds the full-width tilde, not
+  // the wave dash that some keyboards type.
+  EXPECT_FALSE(s.BytesFor("\xE3\x80\x9C", 2, &out, &bad));  // U+301C
+  EXPECT_EQ(bad.ch, U'\u301C');
+  ASSERT_TRUE(s.BytesFor("\xEF\xBD\x9E", 2, &out, &bad));  // U+FF5E
+  EXPECT_EQ(out, "\x81\x60");
 
   // The same text in UTF-8: every character is written in it; the untouched ones too, because
   // their Shift_JIS bytes mean something else there.
