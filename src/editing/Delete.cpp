@@ -53,7 +53,7 @@ TDeleteStep::TDeleteStep(TMyWindow& window, int row) : window_(window), row_(row
   fields_.TextEdit = nullptr;
   fields_.TypeCtl = nullptr;
   position_ = r.MBCLabel ? r.MBCLabel->GetWindowText() : FormatMBC(window.doc.ClicksToMBC(r.Time));
-  text_ = r.TextEdit ? r.TextEdit->GetWindowText() : std::string();
+  if (r.TextEdit) text_ = r.TextEdit->State();
 }
 
 void TDeleteStep::Redo() {
@@ -78,7 +78,8 @@ void TDeleteStep::Redo() {
 }
 
 void TDeleteStep::Undo() {
-  // The string comes back byte for byte, with the labels it had.
-  window_.PlaceTextRow(row_, fields_, position_, text_);
+  // The string comes back as it was, its bytes as read and the characters the user had typed, with
+  // the labels it had.
+  window_.PlaceTextRow(row_, fields_, position_, text_.bytes)->Restore(text_);
   window_.FocusRow(row_);
 }

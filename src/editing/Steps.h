@@ -8,9 +8,7 @@
 
 #include "History.h"
 #include "SongDocument.h"
-
-class TMyWindow;
-class TStrEdit;
+#include "TMyWindow.h"
 
 // Edit > Insert: a new string at row `row`, after the row the user had chosen (`chosenRow`, a string
 // or a track), which keeps the focus.
@@ -41,24 +39,24 @@ private:
   TMyWindow& window_;
   int row_;
   MFRow fields_;          // the row's fields; its control pointers are not kept
-  std::string position_;  // the labels and the string's bytes, as they were shown
-  std::string text_;
+  std::string position_;  // the label as it was shown
+  TStrEdit::TState text_;
 };
 
-// Typing into one string: the string's bytes before and after. Typing that goes on in the same
-// string joins the step, until the focus moves to another row or another step comes between.
+// Typing into one string: the string before and after. Typing that goes on in the same string joins
+// the step, until the focus moves to another row or another step comes between.
 class TTypingStep : public THistoryStep {
 public:
-  TTypingStep(TMyWindow& window, int row, const TStrEdit* edit, std::string before, std::string after);
+  TTypingStep(TMyWindow& window, int row, const TStrEdit* edit, TStrEdit::TState before, TStrEdit::TState after);
   std::string Name() const override { return "Typing"; }
   void Redo() override;
   void Undo() override;
   bool Absorb(const THistoryStep& next) override;
 
 private:
-  void Show(const std::string& text);
+  void Show(const TStrEdit::TState& state);
   TMyWindow& window_;
   int row_;
   const TStrEdit* edit_;  // only compared: later typing into this same edit joins the step
-  std::string before_, after_;
+  TStrEdit::TState before_, after_;
 };

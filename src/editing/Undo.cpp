@@ -15,10 +15,10 @@ void TMyWindow::CmRedo() {
   if (history.CanRedo()) history.Redo();
 }
 
-void TMyWindow::StringTyped(TStrEdit* edit, const std::string& before) {
+void TMyWindow::StringTyped(TStrEdit* edit, const TStrEdit::TState& before) {
   for (int r = 0; r < doc.numRows; ++r) {
     if (doc.MFText[static_cast<size_t>(r)].TextEdit == edit) {
-      history.Record(std::make_unique<TTypingStep>(*this, r, edit, before, edit->GetWindowText()));
+      history.Record(std::make_unique<TTypingStep>(*this, r, edit, before, edit->State()));
       return;
     }
   }
@@ -26,7 +26,8 @@ void TMyWindow::StringTyped(TStrEdit* edit, const std::string& before) {
   doc.modified = 1;
 }
 
-TTypingStep::TTypingStep(TMyWindow& window, int row, const TStrEdit* edit, std::string before, std::string after)
+TTypingStep::TTypingStep(TMyWindow& window, int row, const TStrEdit* edit, TStrEdit::TState before,
+                         TStrEdit::TState after)
     : window_(window), row_(row), edit_(edit), before_(std::move(before)), after_(std::move(after)) {}
 
 bool TTypingStep::Absorb(const THistoryStep& next) {
@@ -36,11 +37,10 @@ bool TTypingStep::Absorb(const THistoryStep& next) {
   return true;
 }
 
-void TTypingStep::Show(const std::string& text) {
-  TStrEdit* edit = window_.doc.MFText[static_cast<size_t>(row_)].TextEdit;
-  // The bytes themselves are put back, not a re-encoding of the characters shown: a string typed
-  // back to where it was is saved as it was read.
-  edit->SetWindowText(text);
+void TTypingStep::Show(const TStrEdit::TState& state) {
+  // The string as it was, bytes as read included: a string undone to before the typing is saved as
+  // it was read.
+  window_.doc.MFText[static_cast<size_t>(row_)].TextEdit->Restore(state);
   window_.FocusRow(row_);
 }
 

@@ -113,6 +113,7 @@ bool TMyWindow::LoadSong(const std::string& path) {
   closeSourceFile();
   MakeTrackButtons();
   doc.fileName = path;
+  FindSongEncoding();
   return true;
 }
 

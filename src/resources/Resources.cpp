@@ -28,7 +28,21 @@ const TMenuTemplate kMenu1001 = {
           // with nothing to take back or do again.
           {nullptr, 0, {}},
           {"&Undo", 320, {}, "Ctrl+Z"},
-          {"&Redo", 321, {}, "Ctrl+Shift+Z; Ctrl+Y"}}},
+          {"&Redo", 321, {}, "Ctrl+Shift+Z; Ctrl+Y"},
+          {nullptr, 0, {}},
+          {"Text &Encoding", 0,
+           {{"&Automatic", 1200, {}},
+            {nullptr, 0, {}},
+            {"&UTF-8", 1201, {}},
+            {"&Western (Windows-1252)", 1202, {}},
+            {"&Japanese (Shift_JIS)", 1203, {}},
+            {"Japanese (&EUC-JP)", 1204, {}},
+            {"&Chinese Simplified (GB18030)", 1205, {}},
+            {"Chinese &Traditional (Big5)", 1206, {}},
+            {"&Korean (EUC-KR)", 1207, {}},
+            {"C&yrillic (Windows-1251)", 1208, {}},
+            {"Central European (Windows-125&0)", 1209, {}},
+            {"&Greek (ISO-8859-7)", 1210, {}}}}}},
         {"&Help", 0, {{"How to &use Palimar", 501, {}}, {"&About...", 502, {}}}},
     }};
 

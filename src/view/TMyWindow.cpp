@@ -19,22 +19,6 @@ constexpr int kTypeLabelX = 100;
 
 }  // namespace
 
-TStrEdit::TStrEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h)
-    : TEdit(parent, id, text, x, y, w, h), lastBytes_(text) {
-  SetOwnUndo(false);
-}
-
-void TStrEdit::SetWindowText(const std::string& text) {
-  TEdit::SetWindowText(text);
-  lastBytes_ = text;
-}
-
-void TStrEdit::EvUpdate() {
-  std::string before = std::move(lastBytes_);
-  lastBytes_ = GetWindowText();
-  if (auto* window = dynamic_cast<TMyWindow*>(Parent)) window->StringTyped(this, before);
-}
-
 TMyWindow::TMyWindow(TWindow* parent) : TWindow(parent, "") {
   Attr.style |= WS_CHILD | WS_VISIBLE | WS_VSCROLL;
   Attr.w = 500;
@@ -120,7 +104,7 @@ void TMyWindow::MoveRowControls(int row, int dy) {
   if (r.Type != TRACKNUMTYPE) move(r.MBCLabel);
 }
 
-void TMyWindow::PlaceTextRow(int n, const MFRow& fields, const std::string& position, const std::string& text) {
+TStrEdit* TMyWindow::PlaceTextRow(int n, const MFRow& fields, const std::string& position, const std::string& text) {
   // Open the gap from the end, so that every row is copied on before its slot is overwritten.
   for (int k = doc.numRows; k > n; --k) {
     doc.MFText[static_cast<size_t>(k)] = doc.MFText[static_cast<size_t>(k - 1)];
@@ -137,6 +121,7 @@ void TMyWindow::PlaceTextRow(int n, const MFRow& fields, const std::string& posi
   row.MBCLabel->Create();
   row.TextEdit->Create();
   row.TypeCtl->Create();
+  return row.TextEdit;
 }
 
 void TMyWindow::RemoveRow(int n) {
@@ -227,6 +212,7 @@ void TMyWindow::SetupWindow() {
     app->welcome->Attr.y = (fc.Height() - app->welcome->Attr.h) / 2;
   }
   TWindow::SetupWindow();
+  UpdateEncodingMenu();
   SetFocus();
   HistoryChanged();  // nothing to undo yet
 }
@@ -256,7 +242,12 @@ bool TMyWindow::EvCommand(int id) {
     case 502: CmAbout(); return true;
     case CM_EDITUNDO: CmUndo(); return true;
     case CM_EDITREDO: CmRedo(); return true;
-    default: return false;
+    default:
+      if (id >= CM_ENCODINGAUTO && id < CM_ENCODINGFIRST + EncodingCount()) {
+        CmTextEncoding(id);
+        return true;
+      }
+      return false;
   }
 }
 

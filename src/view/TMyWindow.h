@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "Encodings.h"
 #include "FileHandler.h"
 #include "History.h"
 #include "SongDocument.h"
+#include "SongString.h"
 #include "Window.h"
 
 class TWelcome;
@@ -16,19 +18,47 @@ class TWelcome;
 constexpr int ROWHEIGHT = 30;   // pixels between rows, and one scroll unit
 constexpr int CM_EDITUNDO = 320, CM_EDITREDO = 321;  // Edit > Undo, Edit > Redo
 
-// The edit of one string. It reports every change the user makes to the main window, with the text
-// before the change; its Undo and Redo keys are the main window's, whose history holds the typing.
+class TMyWindow;
+
+// The edit of one string. It holds the string's bytes as read and shows their characters in the
+// song's encoding; it reports every change the user makes to the main window, with the state before
+// the change. Its Undo and Redo keys are the main window's, whose history holds the typing.
 class TStrEdit : public TEdit {
 public:
-  TStrEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h);
-  void SetWindowText(const std::string& text) override;
+  TStrEdit(TMyWindow* parent, int id, const std::string& bytes, int x, int y, int w, int h);
+  // The string's bytes: set as read; given back as saving writes them, in the window's writing
+  // encoding, with the original bytes of everything the user left alone.
+  void SetWindowText(const std::string& bytes) override;
+  std::string GetWindowText() const override;
+  const SongString& Song() const { return song_; }
+  // The bytes read in another encoding; a string the user has changed keeps its characters.
+  void Redecode(int encoding);
+  bool BytesIn(int encoding, std::string* out, SongString::Unencodable* bad) const;
+
+  // Everything Undo puts back of a string: the bytes it was read with, and the characters shown
+  // with whether the user had changed them (changed characters are kept as characters, so that one
+  // the song's encoding cannot hold is never lost).
+  struct TState {
+    std::string bytes;
+    int encoding = 0;  // the one the bytes were read in
+    std::string shown;
+    bool edited = false;
+  };
+  TState State() const { return {song_.Bytes(), song_.Encoding(), GetShownText(), IsEdited()}; }
+  void Restore(const TState& state);
 
 protected:
   void EvUpdate() override;
 
 private:
-  std::string lastBytes_;  // the text as of the last change reported
+  TMyWindow* window_;
+  SongString song_;
+  TState reported_;  // as of the last change reported
 };
+
+// Text Encoding menu: Automatic, then one item per offered encoding in their order.
+constexpr int CM_ENCODINGAUTO = 1200;
+constexpr int CM_ENCODINGFIRST = 1201;
 
 class TMyWindow : public TWindow, public TFileHandler {
 public:
@@ -53,6 +83,20 @@ public:
   int overflowTrack = -1;
   int32_t overflowText = 0;
 
+  // --- the song's text encoding: one for all its strings, found when it is read
+  int songEncoding = ENC_UTF8;      // the strings' bytes are read in it and changed strings written in it
+  int detectedEncoding = ENC_UTF8;  // what reading the song found
+  bool automaticEncoding = true;    // songEncoding is the one found, not one the user chose
+  int WritingEncoding() const { return savingEncoding_ >= 0 ? savingEncoding_ : songEncoding; }
+  void FindSongEncoding();          // after reading: judges all strings together and shows them so
+  void SetSongEncoding(int encoding, bool automatic);
+  void UpdateEncodingMenu();
+  // The first text row with a character the encoding cannot hold, or numRows.
+  int FindUnencodable(int encoding, SongString::Unencodable* bad) const;
+  // Before a save: with a character the song's encoding cannot hold, asks whether to save in UTF-8
+  // or go back to the string. False when nothing is to be written.
+  bool ChooseSavingEncoding(int* encoding);
+
   // --- rows and layout
   TStatic* MakeLabel(const std::string& text, int row, int x);  // made, not shown
   TStrEdit* MakeStrEdit(const std::string& text, int row);       // made, not shown
@@ -63,7 +107,7 @@ public:
   void MoveRowControls(int row, int dy);
   // Makes a text row at index n, moving the rows from n on down one row: its fields from `fields`
   // (control pointers aside), its labels showing position and the type's name, its edit holding text.
-  void PlaceTextRow(int n, const MFRow& fields, const std::string& position, const std::string& text);
+  TStrEdit* PlaceTextRow(int n, const MFRow& fields, const std::string& position, const std::string& text);
   void RemoveRow(int n);  // destroys row n's controls and moves the rows below it up one row
   void ShowRow(int row);  // scrolls by whole rows, as little as needed, until the row is in view
   // Gives the row's control the focus, as a user chooses a row (a track's button checked), and
@@ -93,6 +137,7 @@ public:
   void CmAbout();
   void CmUndo();
   void CmRedo();
+  void CmTextEncoding(int commandId);
 
   // --- loading
   // Reads the song at path into the document and the rows; true when it was read and is now
@@ -114,8 +159,8 @@ public:
   // --- editing
   int FindInsertRow(int startIndex, uint32_t t) const;
   MBC ReadMBC() const;
-  // The user changed a string's text (before: its bytes until then): one step of typing.
-  void StringTyped(TStrEdit* edit, const std::string& before);
+  // The user changed a string's text (before: the string until then): one step of typing.
+  void StringTyped(TStrEdit* edit, const TStrEdit::TState& before);
   // The unsaved mark and the Undo and Redo menu items follow the history.
   void HistoryChanged();
 
@@ -127,6 +172,8 @@ private:
   // its track (0 for a track chunk, -1 for a time signature).
   void TableFull(int32_t textInTrack);
   bool tooManyShown_ = false;  // "Too many messages" is shown once per load
+  int savingEncoding_ = -1;    // while a save writes: the encoding chosen for it
+  friend class SavingEncoding;
   friend class TMyWindowLoader;
 };
 

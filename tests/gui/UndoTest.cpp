@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include "EditingSupport.h"
+#include "Lyrics.h"
 #include "MidiBytes.h"
 #include "OtherTypes.h"
 
@@ -285,6 +286,45 @@ TEST(Undo, TypingUndoneGivesBackTheOriginalBytes) {
   EXPECT_EQ(p.row(1).TextEdit->GetWindowText(), "new");
 }
 
+// In a song of another encoding, Undo gives back the string's own bytes, and the characters the
+// user typed as characters, also one the song's encoding cannot hold.
+TEST(Undo, TypedCharactersAndTheSongsBytesComeBackInAnyEncoding) {
+  const std::vector<std::string> lines = lyrics::Lines(lyrics::Samples()[0]);  // Japanese in Shift_JIS
+  Track t;
+  for (const std::string& l : lines) t.text(96, 5, l);
+  SongBuilder s;
+  s.header(0, 1, 96).track(t.endOfTrack());
+  Program p;
+  OpenSong(p, WriteSong(s, "undo-sjis.mid"));
+  ASSERT_TRUE(p.frame()->MenuItemChecked(CM_ENCODINGFIRST + 2)) << "read as Shift_JIS";
+  TStrEdit* lyric = p.row(2).TextEdit;
+  ASSERT_EQ(lyric->GetShownText(), "やよいの空は");
+
+  // An emoji, which Shift_JIS cannot hold, typed into the lyric; then the lyric deleted.
+  p.Click(lyric);
+  p.Key(lyric, Qt::Key_End);
+  p.Type(lyric, "😀");
+  ChooseRow(p, 2);
+  p.Command(kDelete);
+  ASSERT_EQ(p.row(2).TextEdit->GetWindowText(), lines[2]);
+  p.Command(CM_EDITUNDO);
+  EXPECT_EQ(p.row(2).TextEdit->GetShownText(), "やよいの空は😀") << "the deleted string as the user left it";
+  EXPECT_TRUE(p.row(2).TextEdit->IsEdited());
+
+  // Read as Windows-1252 meanwhile: the typing undone gives the bytes back, read as the song is now.
+  p.Command(CM_ENCODINGFIRST + ENC_WINDOWS1252);
+  p.Command(CM_EDITUNDO);
+  EXPECT_EQ(p.row(2).TextEdit->GetWindowText(), lines[1]);
+  EXPECT_FALSE(p.row(2).TextEdit->IsEdited());
+  EXPECT_NE(p.row(2).TextEdit->GetShownText(), "やよいの空は");
+  p.Command(CM_ENCODINGAUTO);
+  EXPECT_EQ(p.row(2).TextEdit->GetShownText(), "やよいの空は");
+  EXPECT_EQ(p.doc().modified, 0);
+  p.Command(CM_EDITREDO);
+  EXPECT_EQ(p.row(2).TextEdit->GetShownText(), "やよいの空は😀");
+  EXPECT_EQ(p.doc().modified, 1);
+}
+
 // The menu as the user sees it, and the keys as the user presses them, with the focus in a string.
 TEST(Undo, MenuItemsAndKeys) {
   Program p;
@@ -309,7 +349,7 @@ TEST(Undo, MenuItemsAndKeys) {
   ASSERT_NE(edit, nullptr);
   const QList<QAction*> items = edit->actions();
   const qsizetype at = items.indexOf(del);
-  ASSERT_EQ(items.size(), at + 4) << "Undo and Redo come right after Delete";
+  ASSERT_GE(items.size(), at + 4);
   EXPECT_TRUE(items[at + 1]->isSeparator());
   EXPECT_EQ(items[at + 2], action(CM_EDITUNDO));
   EXPECT_EQ(items[at + 3], action(CM_EDITREDO));
