@@ -187,7 +187,9 @@ int32_t mf_put_midi(uint32_t delta, int status, int chan, const unsigned char* d
     if (static_cast<unsigned char>(chan) > 15 && out.ok()) [[unlikely]]
         warnChannel();
     const auto st = static_cast<unsigned char>(status);
-    if (Mf_userunning == 0 || Mf_laststatus != st)
+    // A first data byte with bit 7 set would be read back as a status byte: such an event always
+    // carries its own status, whatever the last one was.
+    if (Mf_userunning == 0 || Mf_laststatus != st || count < 1 || data[0] >= 0x80)
         out.byte(st);
     Mf_laststatus = st;
     // Channel messages have one or two data bytes: no loop for them.

@@ -85,8 +85,9 @@ void mf_open_track(FILE* stream, uint32_t length);
 void mf_close_track(uint32_t delta, FILE* stream);
 // Events, after their delta time. Each returns count or length, or -1 when not all of it was written.
 // status holds the channel; chan serves only a warning on stderr when it is above 15. With Mf_userunning
-// set, a status equal to the last one written in the track is left out; meta events, sysex events and
-// track boundaries end running status.
+// set, a status equal to the last one written in the track is left out when the first data byte is
+// below 0x80 (a higher one would read back as a status); meta events, sysex events and track boundaries
+// end running status.
 int32_t mf_put_midi(uint32_t delta, int status, int chan, const unsigned char* data, int32_t count);
 int32_t mf_put_meta(uint32_t delta, int type, const unsigned char* data, int32_t length);
 int32_t mf_put_sysex(uint32_t delta, const unsigned char* data, int32_t length);  // data[0] is 0xF0
