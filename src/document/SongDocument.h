@@ -36,6 +36,10 @@ struct MFRow {
     TControl* TypeCtl;   // type label, "Time Signature" label, or the track button
     uint32_t Time;       // clicks from the start of the row's track; 0 for track rows
     int16_t Type;        // 1..15 text, TIMESIGTYPE, TRACKNUMTYPE; 0 for an unused slot
+    // The event the row was read from: its number among the text and time-signature events of its
+    // track chunk, counted from 0. -1 for a string the user inserted (and for track rows). Saving
+    // writes a read string where its event stood.
+    int32_t SourceEvent = -1;
 };
 
 // The label text of a position, "%5d/%2d/%4d".

@@ -13,6 +13,7 @@ namespace {
 // Position in the file being read: which track chunk, and how many text events it has had.
 int trackIndex = -1;
 int32_t textOrdinal = 0;
+int32_t rowEventOrdinal = 0;  // text and time-signature events of the chunk so far: what a row's SourceEvent counts
 
 // The first read checks the whole file before the document is touched.
 std::string checkMessage;
@@ -31,13 +32,18 @@ void storeHeaderHook(int16_t format, int16_t ntrks, int16_t division) {
 void trackBeginHook() {
   ++trackIndex;
   textOrdinal = 0;
+  rowEventOrdinal = 0;
   MyMainWindow->AddTrackRow();
 }
 void textEventHook(int type, int32_t len, const unsigned char* msg) {
   MyMainWindow->AddTextRow(type, len, msg);
   ++textOrdinal;
+  ++rowEventOrdinal;
 }
-void timeSignatureHook(int nn, int dd, int, int) { MyMainWindow->AddTimeSignature(nn, dd, mf_get_clicks()); }
+void timeSignatureHook(int nn, int dd, int, int) {
+  MyMainWindow->AddTimeSignature(nn, dd, mf_get_clicks());
+  ++rowEventOrdinal;
+}
 void trackFinishHook() { MyMainWindow->EndTrack(); }
 void reportHook(const char* msg) { MyMainWindow->ErrorBox(msg); }
 
@@ -94,6 +100,7 @@ bool TMyWindow::LoadSong(const std::string& path) {
   tooManyShown_ = false;
   trackIndex = -1;
   textOrdinal = 0;
+  rowEventOrdinal = 0;
 
   mf_clear_hooks();
   Mf_getc = readSourceByte;
@@ -164,6 +171,7 @@ void TMyWindow::AddTextRow(int type, int32_t length, const unsigned char* bytes)
   // user leaves alone is saved unchanged.
   std::string text(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length > 0 ? length : 0));
   row.Type = static_cast<int16_t>(type);
+  row.SourceEvent = rowEventOrdinal;
   auto* typeLabel = MakeLabel(typeNames[type & 0x0F], r, 100);
   row.TypeCtl = typeLabel;
   row.TextEdit = MakeStrEdit(text, r);
@@ -183,6 +191,7 @@ void TMyWindow::AddTimeSignature(int nn, int dd, uint32_t t) {
   MFRow& row = doc.MFText[static_cast<size_t>(r)];
   row.Type = TIMESIGTYPE;
   row.Time = t;
+  row.SourceEvent = rowEventOrdinal;
   char text[40];
   std::snprintf(text, sizeof text, "Time Signature: %d/%d", nn, static_cast<int>(den));
   auto* label = MakeLabel(text, r, 100);

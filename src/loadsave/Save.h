@@ -17,14 +17,13 @@ bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::strin
 // ---- The hooks saveSong installs (valid only while saveSong runs).
 void saveHeaderHook(int16_t format, int16_t ntrks, int16_t division);
 void saveTrackBeginHook();
-void saveDeltaHook(uint32_t delta);
+// Every source event, in file order: copied, or replaced by its row's current string; the inserted
+// strings due before it go first.
 void saveEventHook(int status, int metatype, const unsigned char* data, int32_t count);
-// The end of a source track chunk: its remaining strings, then the end of track. Installed as the
-// reader's track-finish hook, so a track that lacks an end-of-track event is closed as well.
+// The end of a source track chunk: the strings left in its block, then the end of track at the time the
+// source gave it (or later, after an inserted string). Installed as the reader's track-finish hook, so a
+// chunk that lacks an end-of-track event is closed as well.
 void saveEndOfTrackHook();
-// Writes the current track's pending strings whose time is not later than the coming event's
-// (mf_get_clicks() + delta); delta 0 writes every string left in the track.
-void writeStringsUpTo(TMyWindow* window, uint32_t delta);
 int writeDestByte(int c);  // one byte to destFile; the byte, or -1 on failure
 
 extern FILE* destFile;  // the temporary file being written, while saveSong runs
