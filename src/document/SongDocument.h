@@ -48,6 +48,9 @@ std::string FormatMBC(MBC mbc);
 class SongDocument {
 public:
     std::string fileName;  // empty while no song is open
+    // The song file's bytes as they were read when the song was opened. The strings live in the rows;
+    // every other event of the song is here, and saving reads it from here, never from the file again.
+    std::vector<unsigned char> songBytes;
     int16_t numRows = 0, format = 0, numTracks = 0, cpq = 0, lastMeasure = 0;
     std::array<MFRow, MAXROWS> MFText{};  // rows 0..numRows-1 in use, track blocks in file order
     int16_t trackNumber = 0, notWrittenIndex = 0;

@@ -2,6 +2,7 @@
 // chunk, text event and time signature, each labelled with its Measure/Beat/Click.
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "Modal.h"
 #include "SourceFile.h"
@@ -63,7 +64,9 @@ std::string FitToCaption(const std::string& prefix, const std::string& path) {
 std::string TMyWindow::CaptionFor(const std::string& path) const { return FitToCaption("Palimar: ", path); }
 
 bool TMyWindow::LoadSong(const std::string& path) {
-  if (!openSourceFile(path.c_str())) {
+  // The file is read once, whole; the song is checked, loaded and later saved from these bytes.
+  std::vector<unsigned char> bytes;
+  if (!readSongFile(path, bytes)) {
     ShowMessageBox(this, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
@@ -71,15 +74,13 @@ bool TMyWindow::LoadSong(const std::string& path) {
   // Read the whole song once without touching the document: a malformed file, or one whose
   // time is not counted in clicks per quarter note, leaves the song on screen as it was.
   mf_clear_hooks();
-  Mf_getc = readSourceByte;
   Mf_fileheader = checkHeader;
   Mf_report = checkReport;
   checkMessage.clear();
   sawHeader = false;
   checkDivision = 0;
-  int failed = mfread();
+  int failed = mfread_memory(bytes.data(), bytes.size());
   if (failed || (sawHeader && checkDivision <= 0)) {
-    closeSourceFile();
     mf_clear_hooks();
     if (failed)
       ErrorBox(checkMessage);
@@ -89,7 +90,6 @@ bool TMyWindow::LoadSong(const std::string& path) {
                                  : "This song has a division of 0 clicks per quarter note: it cannot be edited");
     return false;
   }
-  std::rewind(sourceFile);
 
   ClearRows();
   RBList.clear();
@@ -103,7 +103,6 @@ bool TMyWindow::LoadSong(const std::string& path) {
   rowEventOrdinal = 0;
 
   mf_clear_hooks();
-  Mf_getc = readSourceByte;
   Mf_fileheader = storeHeaderHook;
   Mf_trackbegin = trackBeginHook;
   Mf_textevent = textEventHook;
@@ -112,12 +111,13 @@ bool TMyWindow::LoadSong(const std::string& path) {
   Mf_report = reportHook;
 
   doc.ResetMap();
-  mfread();
+  mfread_memory(bytes.data(), bytes.size());
   // The last span reaches to the measure where reading stopped.
   doc.CloseMap(mf_get_clicks());
-  closeSourceFile();
+  mf_clear_hooks();
   MakeTrackButtons();
   doc.fileName = path;
+  doc.songBytes = std::move(bytes);
   return true;
 }
 

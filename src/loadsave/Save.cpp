@@ -1,17 +1,17 @@
-// Saving a song. The document keeps only the strings; everything else is still in the source file, so
-// the source is read again and each of its events is copied into the new file while the current strings
-// are merged in at their times. The new file is a temporary file beside the destination until it is
-// complete, and only then takes the destination's name.
+// Saving a song. The document keeps the strings in its rows and every other event in the song's bytes,
+// read whole when the song was opened; those bytes are read again and each of their events is copied
+// into the new file while the current strings are merged in. The new file is a temporary file beside the
+// destination until it is complete, and only then takes the destination's name.
 #include "Save.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <filesystem>
 
-#include "SourceFile.h"
 #include "TMyWindow.h"
 #include "midifile.h"
 
@@ -92,10 +92,6 @@ public:
 
 private:
   std::string path_;
-};
-
-struct SourceCloser {
-  ~SourceCloser() { closeSourceFile(); }
 };
 
 // After a save, nothing of it is left in the reader's and writer's tables.
@@ -226,25 +222,24 @@ void saveEndOfTrackHook() {
 // ---------------------------------------------------------------------------------------------------------
 
 bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::string& destPath) {
-  namespace fs = std::filesystem;
-  SongDocument& doc = window->doc;
-
-  if (!openSourceFile(sourcePath.c_str())) {
-    window->ErrorBox("Unable to open source file");
-    return false;
-  }
-  SourceCloser sourceCloser;
-
-  // The same file is judged by the file system, so another spelling of the path, a symbolic link or a
-  // hard link to the song is refused too: writing it would destroy what is being read.
+  // Save As never replaces the song's own file. The same file is judged by the file system too, so
+  // another spelling of the path, a symbolic link or a hard link to the song is refused as well.
   struct stat src{}, dst{};
-  const bool haveSource = ::fstat(::fileno(sourceFile), &src) == 0;
-  const bool destExists = ::stat(destPath.c_str(), &dst) == 0;
-  if (haveSource && destExists && src.st_dev == dst.st_dev && src.st_ino == dst.st_ino) {
+  const bool sameFile = ::stat(sourcePath.c_str(), &src) == 0 && ::stat(destPath.c_str(), &dst) == 0 &&
+                        src.st_dev == dst.st_dev && src.st_ino == dst.st_ino;
+  if (sourcePath == destPath || sameFile) {
     window->ErrorBox("Cannot overwrite same file");
     return false;
   }
+  return writeSong(window, destPath);
+}
 
+bool writeSong(TMyWindow* window, const std::string& destPath) {
+  namespace fs = std::filesystem;
+  SongDocument& doc = window->doc;
+
+  struct stat dst{};
+  const bool destExists = ::stat(destPath.c_str(), &dst) == 0;
   // A link chosen as the destination stays a link: the file it points to receives the song.
   fs::path target = destPath;
   std::error_code ec;
@@ -262,7 +257,6 @@ bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::strin
   HookCleaner hookCleaner;
   mf_clear_hooks();
   saveWindow = window;
-  Mf_getc = readSourceByte;
   Mf_putc = saveByteOutput;
   Mf_fileheader = saveHeaderHook;
   Mf_trackbegin = saveTrackBeginHook;
@@ -278,19 +272,13 @@ bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::strin
   trackOpen = false;
   doc.notWrittenIndex = 0;
 
-  if (mfread() != 0 || Mf_error) {
+  // The song as it was read at Open: the file on disk may have changed since, and plays no part.
+  if (mfread_memory(doc.songBytes.data(), doc.songBytes.size()) != 0 || Mf_error) {
     mf_clear_error();
-    return false;  // the reader or the writer has shown its message
+    return false;  // the writer has shown its message
   }
-  if (std::ferror(sourceFile)) {
-    window->ErrorBox("Error reading source file");
-    return false;
-  }
-  // Strings left over belong to tracks the source no longer has: it was changed since it was opened.
-  if (doc.notWrittenIndex != doc.numRows) {
-    window->ErrorBox("The song file has changed since it was opened");
-    return false;
-  }
+  // The table was read from these same bytes, so every track block met its chunk.
+  assert(doc.notWrittenIndex == doc.numRows);
   if (!temp.Close()) {
     window->ErrorBox("Error closing file");
     return false;

@@ -1,8 +1,8 @@
-// Saving a song: the source file is read again and, from inside the reader's hooks, written anew with
-// the document's current strings merged into each track at their times. saveSong does the whole job and
-// installs the hooks itself; the hooks are declared here so that tests and benchmarks can name them.
-// A save never damages a file: it writes a temporary file beside the destination and moves it into place
-// only when every byte is on disk.
+// Saving a song: the song's bytes, held since it was opened, are read again and, from inside the
+// reader's hooks, written anew with the document's current strings in place. writeSong does the whole
+// job and installs the hooks itself; the hooks are declared here so that tests and benchmarks can name
+// them. A save never damages a file: it writes a temporary file beside the destination and moves it into
+// place only when every byte is on disk.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -10,9 +10,15 @@
 
 class TMyWindow;
 
+// Save As: writes the song to destPath unless that is the song's own file (sourcePath, by name or by the
+// file system), which gets "Cannot overwrite same file".
 // True when the new file was written and moved into place. Every failure has been shown to the user
 // (on the window) and leaves the destination as it was. The document and its rows are not changed.
 bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::string& destPath);
+
+// Writes the song as the user sees it to any path, the song's own file included: nothing is read from
+// disk, and the destination is replaced in one step. Results as saveSong's.
+bool writeSong(TMyWindow* window, const std::string& destPath);
 
 // ---- The hooks saveSong installs (valid only while saveSong runs).
 void saveHeaderHook(int16_t format, int16_t ntrks, int16_t division);

@@ -669,19 +669,13 @@ TEST(SaveFaults, WriterFailingAfterNBytes) {
   EXPECT_EQ(Texts(ReadBack(dir / "dest.mid"))[0], std::make_tuple(0, 0u, 3, Letters("Renamed again")));
 }
 
-TEST(SaveFaults, SourceAndDestinationProblems) {
+TEST(SaveFaults, DestinationProblems) {
   struct Case {
     const char* name;
     std::function<std::string(TempDir&)> prepare;  // returns the destination the user chooses
     const char* message;
   };
   const Case cases[] = {
-      {"the source was removed",
-       [](TempDir& d) {
-         fs::remove(d / "song.mid");
-         return d / "dest.mid";
-       },
-       "Unable to open source file"},
       {"the destination's folder does not exist", [](TempDir& d) { return d / "missing/dest.mid"; },
        "Unable to create file"},
       {"the destination is a folder",
@@ -692,20 +686,6 @@ TEST(SaveFaults, SourceAndDestinationProblems) {
        "Unable to create file"},
       {"the destination's folder takes no files", [](TempDir&) { return std::string("/proc/dest.mid"); },
        "Unable to create file"},
-      {"the source was cut short",
-       [](TempDir& d) {
-         Bytes b = FileBytes(d / "song.mid");
-         b.resize(b.size() - 6);
-         WriteBytes(d / "song.mid", b);
-         return d / "dest.mid";
-       },
-       "premature EOF"},
-      {"the source lost a track",
-       [](TempDir& d) {
-         WriteBytes(d / "song.mid", Song({Track().text(0, 5, "one").endOfTrack()}));
-         return d / "dest.mid";
-       },
-       "The song file has changed since it was opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -723,6 +703,88 @@ TEST(SaveFaults, SourceAndDestinationProblems) {
     EXPECT_EQ(FileBytes(dir / "dest.mid"), before);
     EXPECT_FALSE(fs::exists("/proc/dest.mid"));
   }
+}
+
+TEST(SaveFromMemory, TheSongFileChangedAfterOpenPlaysNoPart) {
+  // What the user sees is saved, whatever became of the song's file: the new file is the one a save
+  // makes while the file is still as it was opened.
+  struct Case {
+    const char* name;
+    std::function<void(TempDir&)> change;
+  };
+  const Case cases[] = {
+      {"rewritten by another program",
+       [](TempDir& d) {
+         WriteBytes(d / "song.mid", Song({Track().text(0, 5, "theirs").noteOn(0, 0, 40, 1).endOfTrack()}));
+       }},
+      {"cut short",
+       [](TempDir& d) {
+         Bytes b = FileBytes(d / "song.mid");
+         b.resize(b.size() / 2);
+         WriteBytes(d / "song.mid", b);
+       }},
+      {"emptied", [](TempDir& d) { WriteBytes(d / "song.mid", {}); }},
+      {"deleted", [](TempDir& d) { fs::remove(d / "song.mid"); }},
+      {"moved away", [](TempDir& d) { fs::rename(d / "song.mid", d / "elsewhere.mid"); }},
+      {"replaced by a folder",
+       [](TempDir& d) {
+         fs::remove(d / "song.mid");
+         fs::create_directory(d / "song.mid");
+       }},
+  };
+  const Bytes song = Song({Track().text(0, 3, "Tune").tempo(0, 500000).endOfTrack(),
+                           Track().text(0, 5, "one").noteOn(0, 0, 60, 64).text(96, 5, "two").noteOn(0, 0, 62, 64)
+                               .endOfTrack(480)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir / "song.mid", song);
+    Program p;
+    p.Open(dir / "song.mid");
+    ASSERT_EQ(p.doc().numRows, 5) << p.responder.LastBoxText();
+    TypeInto(p, 3, "ONE");
+    InsertRow(p, 5, 5, 200, "new");
+    const std::vector<RowSnapshot> rows = Rows(p);
+    SaveAsTo(p, dir / "before.mid");
+    ASSERT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+    const Bytes expected = FileBytes(dir / "before.mid");
+
+    c.change(dir);
+    TypeInto(p, 3, "ONE");  // unsaved again
+    SaveAsTo(p, dir / "after.mid");
+    EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+    EXPECT_EQ(p.doc().modified, 0);
+    EXPECT_EQ(FileBytes(dir / "after.mid"), expected);
+    EXPECT_EQ(Rows(p), rows);
+    // And the song can still be saved over a file of that name.
+    SaveAsTo(p, dir / "after.mid");
+    EXPECT_EQ(FileBytes(dir / "after.mid"), expected);
+  }
+}
+
+TEST(SaveFromMemory, TheSongsOwnFileCanBeWrittenThroughTheSavePath) {
+  // Save As refuses the song's own file; the save path itself can write it, from the bytes held since
+  // Open, and the file is then the song as the user sees it.
+  TempDir dir;
+  const Bytes song = Song({Track().text(0, 5, "one").noteOn(0, 0, 60, 64).endOfTrack(96)});
+  WriteBytes(dir / "song.mid", song);
+  ::chmod((dir / "song.mid").c_str(), 0640);
+  Program p;
+  p.Open(dir / "song.mid");
+  TypeInto(p, 1, "two");
+  ASSERT_TRUE(writeSong(p.win(), dir / "song.mid"));
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+  EXPECT_EQ(FileBytes(dir / "song.mid"),
+            Song({Track().text(0, 5, "two").noteOn(0, 0, 60, 64).endOfTrack(96)}));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.mid"});
+  struct stat st{};
+  ASSERT_EQ(::stat((dir / "song.mid").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // Again, with the file on disk now the new one: the held bytes are still the song.
+  TypeInto(p, 1, "three");
+  ASSERT_TRUE(writeSong(p.win(), dir / "song.mid"));
+  EXPECT_EQ(FileBytes(dir / "song.mid"),
+            Song({Track().text(0, 5, "three").noteOn(0, 0, 60, 64).endOfTrack(96)}));
 }
 
 TEST(SaveFaults, TheSongsOwnFileIsNeverTheDestination) {
