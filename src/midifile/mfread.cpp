@@ -432,32 +432,39 @@ private:
         Mf_clicks = clicks;
     }
 
-    // From memory, with hooks: one channel event delivered as the byte-by-byte loop delivers it (the
-    // delta hook sees the count as it stands after the delta). False when the loop must read it.
-    bool takeChannelEvent(int32_t& left, uint32_t& clicks, int& status)
+    // From memory, with hooks: the channel events ahead delivered as the byte-by-byte loop delivers
+    // them (the delta hook sees the count as it stands after the delta), up to anything peekChannelEvent
+    // leaves to the loop or the end of the chunk. The loop's state stays in locals across the hook calls.
+    void deliverChannelEvents(int32_t& left, uint32_t& clicks, int& status)
         requires std::is_same_v<Input, MemoryInput>
     {
         ChannelEvent e;
-        if (!peekChannelEvent(status, e))
-            return false;
-        in_.at += e.length;
-        if (e.delta != 0) {
-            if (Mf_deltatime) {
-                Mf_bytesleft = static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(e.deltaBytes));
-                Mf_deltatime(e.delta);
+        int32_t n = left;
+        uint32_t t = clicks;
+        int st = status;
+        while (n > 0 && peekChannelEvent(st, e)) {
+            in_.at += e.length;
+            if (e.delta != 0) {
+                if (Mf_deltatime) {
+                    Mf_bytesleft = static_cast<int32_t>(static_cast<uint32_t>(n) - static_cast<uint32_t>(e.deltaBytes));
+                    Mf_deltatime(e.delta);
+                }
+                t += e.delta;
+                Mf_clicks = t;
             }
-            clicks += e.delta;
-            Mf_clicks = clicks;
+            n = static_cast<int32_t>(static_cast<uint32_t>(n) - static_cast<uint32_t>(e.length));
+            Mf_bytesleft = n;
+            st = e.status;
+            mf_dispatch_channel(st, e.data1, e.data2);
+            if (Mf_anyevent) {
+                const unsigned char data[2] = {static_cast<unsigned char>(e.data1),
+                                               static_cast<unsigned char>(e.data2)};
+                Mf_anyevent(st, 0, data, e.count);
+            }
         }
-        left = static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(e.length));
-        Mf_bytesleft = left;
-        status = e.status;
-        mf_dispatch_channel(status, e.data1, e.data2);
-        if (Mf_anyevent) {
-            const unsigned char data[2] = {static_cast<unsigned char>(e.data1), static_cast<unsigned char>(e.data2)};
-            Mf_anyevent(status, 0, data, e.count);
-        }
-        return true;
+        left = n;
+        clicks = t;
+        status = st;
     }
 
     // False at a quiet end of the input. The loop is the reader's hot path: a channel message in
@@ -480,13 +487,12 @@ private:
         while (left > 0) {
             if constexpr (std::is_same_v<Input, MemoryInput>) {
                 if (!joining) {
-                    if (quiet) {
+                    if (quiet)
                         skipChannelEvents(left, clicks, status);
-                        if (left <= 0)
-                            break;
-                    } else if (takeChannelEvent(left, clicks, status)) {
-                        continue;
-                    }
+                    else
+                        deliverChannelEvents(left, clicks, status);
+                    if (left <= 0)
+                        break;
                 }
             }
             uint32_t delta = static_cast<uint32_t>(mf_next_byte_counted(left));

@@ -226,9 +226,11 @@ failed:
 
 }  // namespace
 
-int32_t mf_put_midi(uint32_t delta, int status, int chan, const unsigned char* data, int32_t count) {
-    if (putShortChannelEvent(delta, static_cast<unsigned char>(status), chan, data, count)) [[likely]]
-        return Mf_error == 0 ? count : -1;
+namespace {
+
+// Any channel event, whatever its delta, channel and count; and the writer's state whatever it is.
+[[gnu::noinline]] int32_t putChannelEvent(uint32_t delta, int status, int chan, const unsigned char* data,
+                                          int32_t count) {
     Output out;
     out.varlen(delta);
     if (static_cast<unsigned char>(chan) > 15 && out.ok()) [[unlikely]]
@@ -247,6 +249,14 @@ int32_t mf_put_midi(uint32_t delta, int status, int chan, const unsigned char* d
     for (int32_t i = 2; i < count; ++i)
         out.byte(data[i]);
     return out.ok() ? count : -1;
+}
+
+}  // namespace
+
+int32_t mf_put_midi(uint32_t delta, int status, int chan, const unsigned char* data, int32_t count) {
+    if (putShortChannelEvent(delta, static_cast<unsigned char>(status), chan, data, count)) [[likely]]
+        return Mf_error == 0 ? count : -1;
+    return putChannelEvent(delta, status, chan, data, count);
 }
 
 int32_t mf_put_meta(uint32_t delta, int type, const unsigned char* data, int32_t length) {
