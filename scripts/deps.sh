@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running Palimar needs on Debian (bookworm or later).
 set -euo pipefail
-PKGS=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
+PKGS=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev openbox
       qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -85,6 +85,8 @@ bool TMyWindow::LoadSong(const std::string& path) {
   }
   std::rewind(sourceFile);
 
+  // A new song shows from its first row, whatever the window showed before.
+  Scroller->ScrollTo(0, 0);
   ClearRows();
   RBList.clear();
   doc.TSMap.clear();
@@ -110,6 +112,7 @@ bool TMyWindow::LoadSong(const std::string& path) {
   doc.CloseMap(mf_get_clicks());
   closeSourceFile();
   MakeTrackButtons();
+  OrderTabStops();
   doc.fileName = path;
   return true;
 }

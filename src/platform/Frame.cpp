@@ -27,6 +27,12 @@ public:
   QVBoxLayout* layout_;
 
 protected:
+  bool event(QEvent* e) override {
+    // Activated with no focus inside, Qt would hand the focus to the first tab stop, a string
+    // nobody chose: the frame passes it on by its own rule first.
+    if (e->type() == QEvent::WindowActivate && !focusWidget()) owner_->SetFocus();
+    return QWidget::event(e);
+  }
   void closeEvent(QCloseEvent* e) override {
     // Every way out asks the windows first; a refusal keeps the program running.
     if (owner_->CanClose()) {
@@ -189,6 +195,10 @@ void TFrameWindow::SetFocus() {
     return;
   }
   remembered_ = nullptr;
+  if (client_ && client_->IsCreated() && client_->IsWindowVisible()) {
+    client_->SetFocus();
+    return;
+  }
   if (TWindow* t = FirstTabStopDescendant()) {
     t->SetFocus();
     return;

@@ -19,7 +19,8 @@ public:
   // A menu command chosen by the user (tests call it by id, exactly as the menu does).
   void RouteCommand(int id);
   // When the frame is given the focus it passes it on: to the window remembered for it, else to
-  // its first tab-stop descendant; with neither it keeps it.
+  // its client window (never to a control nobody chose), else to its first tab-stop descendant;
+  // with none of them it keeps it.
   void SetFocus() override;
   void RememberFocus(TWindow* w) { remembered_ = w; }
   TWindow* Remembered() const { return TWindow::IsAlive(remembered_) ? remembered_ : nullptr; }

@@ -107,12 +107,15 @@ TModalResponder* g_responder = nullptr;
 
 void SetModalResponder(TModalResponder* responder) { g_responder = responder; }
 
-TModalResponder& ModalResponder() {
+TModalResponder& QtModalResponder() {
   static QtResponder qt;
-  return g_responder ? *g_responder : qt;
+  return qt;
 }
 
+TModalResponder& ModalResponder() { return g_responder ? *g_responder : QtModalResponder(); }
+
 void GiveFocusBack(TWindow* focus) {
+
   if (!TWindow::IsAlive(focus) || !focus->IsCreated()) return;
   // The window system reactivates the owner of a closed box in its own time; until then no
   // widget of the program has the focus.

@@ -55,6 +55,8 @@ public:
 // Installs a responder (null: Qt's own dialogs). Not owned.
 void SetModalResponder(TModalResponder* responder);
 TModalResponder& ModalResponder();
+// Qt's own dialogs, whatever responder is installed (a responder may hand some requests on to it).
+TModalResponder& QtModalResponder();
 
 // The calls the program makes. Each gives the focus back to the window that had it when the
 // box or dialog closes, if that window still exists.

@@ -69,6 +69,8 @@ private:
   static void OnFocusChanged(QWidget* old, QWidget* now) {
     TWindow* losing = TWindow::FromWidget(old);
     TWindow* gaining = TWindow::FromWidget(now);
+    // Told also when the focus comes back with the window's activation (old is null then).
+    if (gaining && gaining != losing && gaining->Parent) gaining->Parent->EvChildFocused(gaining);
     if (!losing || losing == gaining) return;
     const TWindow* outer = g_losingFocus;
     g_losingFocus = losing;
@@ -253,6 +255,7 @@ bool TWindow::CanClose() {
 }
 
 bool TWindow::HoldFocusHWnd(TWindow*, TWindow*) { return false; }
+void TWindow::EvChildFocused(TWindow*) {}
 bool TWindow::EvCommand(int) { return false; }
 void TWindow::EvChildNotify(int, int) {}
 long TWindow::EvMessage(int, long, long) { return 0; }
@@ -401,6 +404,10 @@ TWindow* TWindow::ChildWithId(int id) const {
   for (TWindow* c : children_)
     if (c->Attr.id == id) return c;
   return nullptr;
+}
+
+void TWindow::SetTabOrder(TWindow* first, TWindow* second) {
+  if (first && second && first->widget_ && second->widget_) QWidget::setTabOrder(first->widget_, second->widget_);
 }
 
 TWindow* TWindow::FirstTabStopDescendant() const {

@@ -75,6 +75,7 @@ public:
   virtual void SetupWindow();      // the base creates the children made so far, in the order made
   virtual bool CanClose();         // the base asks every child
   virtual bool HoldFocusHWnd(TWindow* losing, TWindow* gaining);
+  virtual void EvChildFocused(TWindow* child);  // a child of this window has got the focus
   virtual bool EvCommand(int id);  // menu command; true when handled
   virtual void EvChildNotify(int id, int code);  // a child control's notification
   virtual long EvMessage(int msg, long wParam, long lParam);  // private messages
@@ -110,7 +111,8 @@ public:
   TWindow* ChildWithId(int id) const;
   // First visible, enabled, tab-stop descendant, depth first in the order the windows were made.
   TWindow* FirstTabStopDescendant() const;
-  void SetParent(TWindow* newParent);  // before creation: the window becomes newParent's last child
+  void SetParent(TWindow* newParent);
+  static void SetTabOrder(TWindow* first, TWindow* second);  // Tab from first goes to second  // before creation: the window becomes newParent's last child
 
   // --- platform internals
   QWidget* Widget() const { return widget_; }
