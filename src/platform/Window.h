@@ -104,6 +104,7 @@ public:
   bool IsWindowEnabled() const;
   bool IsWindowVisible() const;
   void SetBkgndColor(TColor c);
+  void SetMinimumSize(int w, int h);  // the least the window may be resized to, in pixels
   void SendMessageToParent(int msg, long wParam = 0, long lParam = 0);
   int MessageBox(const std::string& text, const std::string& caption, unsigned type);
   TApplication* GetApplication() const;
@@ -259,6 +260,12 @@ public:
                TGroupBox* group = nullptr);
   TRadioButton(TWindow* parent, int resourceId, TGroupBox* group = nullptr);
   TGroupBox* Group() const { return group_; }
+  // The buttons of the group become one tab stop (the checked one, else the first) and the arrow
+  // keys move between them, choosing as they go, as in a dialog's group of choices.
+  void SetKeyboardGroup(bool on) { keyGroup_ = on; }
+  bool IsKeyboardGroup() const { return keyGroup_; }
+  std::vector<TRadioButton*> GroupButtons() const;  // this button's group, in the order made
+  void UpdateGroupTabStop();
 
 protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;
@@ -266,6 +273,8 @@ protected:
 
 private:
   TGroupBox* group_;
+  bool keyGroup_ = false;
+  friend class PRadioButton;
 };
 
 class TCheckBox : public TButton {
@@ -330,6 +339,9 @@ public:
 private:
   QPainter& painter_;
 };
+
+// The work area (screen less panels) of the screen that shows the window, in screen coordinates.
+TRect ScreenWorkArea(const TWindow* w);
 
 // The application name used as the caption of the platform's own boxes.
 const std::string& ApplicationName();

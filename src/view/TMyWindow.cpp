@@ -170,6 +170,8 @@ void TMyWindow::SetupWindow() {
     app->welcome->Attr.y = (fc.Height() - app->welcome->Attr.h) / 2;
   }
   TWindow::SetupWindow();
+  // However small the frame is made, two whole rows stay in sight.
+  SetMinimumSize(0, 2 * ROWHEIGHT + 16);
   SetFocus();
 }
 

@@ -68,7 +68,7 @@ public:
       }
       if (!w || w == frame_ || !w->isVisible() || claimed_.count(w)) return;
       claimed_.insert(w);
-      QObject::connect(w, &QObject::destroyed, [this, w] { claimed_.erase(w); });
+      QObject::connect(w, &QObject::destroyed, &context_, [this, w] { claimed_.erase(w); });
       timer->stop();
       QTest::qWait(100);  // let the window system finish showing it
       act(w);
@@ -85,6 +85,7 @@ public:
 private:
   QWidget* frame_ = nullptr;
   std::set<QWidget*> claimed_;
+  QObject context_;  // ends the connections when the driver goes
   std::vector<QPointer<QTimer>> timers_;
 };
 

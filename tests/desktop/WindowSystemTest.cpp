@@ -160,7 +160,7 @@ TEST(Desktop, ARefusalLeavesNoRowChosen) {
 }
 
 // While a dialog drawn from a template is open, the main window takes no click and no key.
-TEST(Desktop, DISABLED_TemplateDialogsAreModal) {
+TEST(Desktop, TemplateDialogsAreModal) {
   const std::pair<const char*, int> dialogs[] = {
       {"About", 502}, {"File Information", 223}, {"Other Types", 108}};
   for (auto [name, command] : dialogs) {
@@ -194,7 +194,7 @@ TEST(Desktop, DISABLED_TemplateDialogsAreModal) {
 
 // Other Types from the keyboard: the eight buttons are one tab stop, the arrows choose, Enter is
 // OK once a type is chosen and Escape is Cancel.
-TEST(Desktop, DISABLED_OtherTypesByKeyboard) {
+TEST(Desktop, OtherTypesByKeyboard) {
   struct Key {
     Qt::Key key;
     Qt::KeyboardModifiers mods = Qt::NoModifier;
@@ -225,15 +225,16 @@ TEST(Desktop, DISABLED_OtherTypesByKeyboard) {
     p.ClickOn(p.row(2).TextEdit);  // "la", measure 2
     SetSpinners(p, "3", "1", "0");
     bool startsOnTypes = false;
-    p.modal.OnNext([&](QWidget* dlg) {
+    p.modal.OnNext([&](QWidget* shown) {
+      QPointer<QWidget> dlg = shown;  // gone once the dialog has ended
       auto* focus = dynamic_cast<TRadioButton*>(TWindow::GetFocus());
       startsOnTypes = focus && focus->GetId() == 112;
       for (size_t i = 0; i < c.keys.size(); ++i) {
         if (c.shot && i + 1 == c.keys.size()) Screenshot(c.shot);
-        if (!dlg->isVisible()) break;
+        if (!dlg || !dlg->isVisible()) break;
         PressOn(dlg, c.keys[i].key, c.keys[i].mods);
       }
-      if (dlg->isVisible()) {
+      if (dlg && dlg->isVisible()) {
         ADD_FAILURE() << "the dialog is still open";
         PressOn(dlg, Qt::Key_Escape);
       }
@@ -252,7 +253,7 @@ TEST(Desktop, DISABLED_OtherTypesByKeyboard) {
 // The control bar from the keyboard: Ctrl+M reaches Measure, Tab goes on to Beat, Click and the
 // check box and then back to the string the user chose; the track buttons are reached from their
 // rows. The remembered row survives the whole visit.
-TEST(Desktop, DISABLED_ControlBarAndTrackButtonsByKeyboard) {
+TEST(Desktop, ControlBarAndTrackButtonsByKeyboard) {
   TempDir dir;
   Desktop p;
   p.OpenSong(ShortSong(dir));
@@ -270,10 +271,19 @@ TEST(Desktop, DISABLED_ControlBarAndTrackButtonsByKeyboard) {
       {"Ctrl+M: Measure", Qt::Key_M, Qt::ControlModifier, "3", app->measureSpinner->edit},
       {"Tab: Beat", Qt::Key_Tab, Qt::NoModifier, "2", app->beatSpinner->edit},
       {"Tab: Click", Qt::Key_Tab, Qt::NoModifier, "5", app->clickSpinner->edit},
-      {"Tab: the check box", Qt::Key_Tab, Qt::NoModifier, " ", checkBox},
+      {"Tab: the check box", Qt::Key_Tab, Qt::NoModifier, nullptr, checkBox},
       {"Shift+Tab: Click again", Qt::Key_Backtab, Qt::ShiftModifier, nullptr, app->clickSpinner->edit},
-      {"Tab, Tab: back to the chosen string", Qt::Key_Tab, Qt::NoModifier, nullptr, checkBox},
-      {"", Qt::Key_Tab, Qt::NoModifier, nullptr, p.row(2).TextEdit},
+      {"Tab: the check box again", Qt::Key_Tab, Qt::NoModifier, nullptr, checkBox},
+      {"Tab from the last: back to the chosen string", Qt::Key_Tab, Qt::NoModifier, nullptr, p.row(2).TextEdit},
+      {"Ctrl+M, Shift+Tab from the first: back to the string", Qt::Key_M, Qt::ControlModifier, nullptr,
+       app->measureSpinner->edit},
+      {"", Qt::Key_Backtab, Qt::ShiftModifier, nullptr, p.row(2).TextEdit},
+      {"Space on the check box: it toggles and the focus goes back", Qt::Key_M, Qt::ControlModifier, nullptr,
+       app->measureSpinner->edit},
+      {"", Qt::Key_Tab, Qt::NoModifier, nullptr, app->beatSpinner->edit},
+      {"", Qt::Key_Tab, Qt::NoModifier, nullptr, app->clickSpinner->edit},
+      {"", Qt::Key_Tab, Qt::NoModifier, nullptr, checkBox},
+      {"", Qt::Key_Space, Qt::NoModifier, nullptr, p.row(2).TextEdit},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
@@ -289,25 +299,20 @@ TEST(Desktop, DISABLED_ControlBarAndTrackButtonsByKeyboard) {
   ASSERT_EQ(p.doc().numRows, 7);
   EXPECT_EQ(p.row(3).TextEdit->GetWindowText(), "A New String");
 
-  // Shift+Tab from Measure goes back too.
-  p.ClickOn(p.row(1).TextEdit);
-  p.Press(Qt::Key_M, Qt::ControlModifier);
-  p.Press(Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(TWindow::GetFocus(), p.row(1).TextEdit);
-
   // The first string's Shift+Tab reaches its track's button; Space chooses the track.
+  p.ClickOn(p.row(1).TextEdit);
   p.Press(Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(TWindow::GetFocus(), p.row(0).TypeCtl);
   p.Press(Qt::Key_Space);
   EXPECT_EQ(FocusedRow(p), 0);
   // The last string of track 1 goes on by Tab to track 2's button.
-  p.ClickOn(p.row(3).TextEdit);
+  p.ClickOn(p.row(4).TextEdit);
   p.Press(Qt::Key_Tab);
-  EXPECT_EQ(TWindow::GetFocus(), p.row(4).TypeCtl);
+  EXPECT_EQ(TWindow::GetFocus(), p.row(5).TypeCtl);
 }
 
 // Texts are shown whole: the box's caption, and File Information's long file name.
-TEST(Desktop, DISABLED_TextsAreShownWhole) {
+TEST(Desktop, TextsAreShownWhole) {
   TempDir dir;
   Desktop p;
   // "MF Error" over "No file open": the title bar holds its buttons and the whole caption.
@@ -343,7 +348,7 @@ TEST(Desktop, DISABLED_TextsAreShownWhole) {
 }
 
 // Every window opens wholly on the screen, and the frame never shrinks below its control bar.
-TEST(Desktop, DISABLED_WindowsStayOnTheScreen) {
+TEST(Desktop, WindowsStayOnTheScreen) {
   struct Case {
     const char* name;
     int command;

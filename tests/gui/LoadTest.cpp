@@ -166,7 +166,7 @@ TEST(Load, TheOpenDialogStartsInTheSongsFolderWithTheMidiFilter) {
     EXPECT_EQ(r.title, "Open File");
     EXPECT_EQ(r.filterIndex, 2);
     ASSERT_EQ(r.filters.size(), 3u);
-    EXPECT_EQ(r.filters[1], (std::pair<std::string, std::string>{"Midi Files (*.mid)", "*.mid"}));
+    EXPECT_EQ(r.filters[1], (std::pair<std::string, std::string>{"Midi Files (*.mid)", "*.mid;*.kar"}));
   }
   EXPECT_EQ(p.responder.fileDialogs[0].initialDir, std::filesystem::current_path().string());
   EXPECT_EQ(p.responder.fileDialogs[0].initialName, "");
