@@ -63,7 +63,7 @@ void TDeleteStep::Redo() {
   // A track row always precedes its strings, so the row before the table's old end exists.
   const int e = row_ == doc.numRows ? doc.numRows - 1 : row_;
   const MFRow& next = doc.MFText[static_cast<size_t>(e)];
-  window_.ShowRow(e);
+  window_.ScrollRowIntoView(e);
   if (next.Type == TRACKNUMTYPE) {
     // Read the check before the focus moves: moving it can change the check (leaving a chosen
     // track for another control drops the choice).

@@ -107,10 +107,11 @@ void TInsertStep::Redo() {
   fields.Time = time_;
   // The label shows the position as typed; loading the saved song normalises it.
   window_.PlaceTextRow(row_, fields, position_, "A New String");
-  window_.UpdateWindow();
-  // The new row comes into view, and the row the user chose keeps the focus (and stays in view).
-  window_.ShowRow(row_);
+  // The new string is shown, where the user can see what was made; the row the user chose keeps
+  // the focus (and stays in view).
+  window_.ScrollRowIntoView(row_);
   window_.FocusRow(chosenRow_);
+  window_.UpdateWindow();
 }
 
 void TInsertStep::Undo() {

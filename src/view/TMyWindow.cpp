@@ -71,6 +71,8 @@ void TMyWindow::MakeTrackButtons() {
   for (auto& rb : RBList) {
     auto* button = new TRadioButton(this, 3000 + rb->row, rb->name, rb->x, ROWHEIGHT * rb->row + 20 - s,
                                     10 * static_cast<int>(rb->name.size()), 20, trackGroup);
+    // A tab stop, reached from its track's strings by Tab and Shift+Tab; Space chooses it.
+    button->Attr.style |= WS_TABSTOP;
     doc.MFText[static_cast<size_t>(rb->row)].TypeCtl = button;
     button->Create();
   }
@@ -121,6 +123,7 @@ TStrEdit* TMyWindow::PlaceTextRow(int n, const MFRow& fields, const std::string&
   row.MBCLabel->Create();
   row.TextEdit->Create();
   row.TypeCtl->Create();
+  OrderTabStops();
   return row.TextEdit;
 }
 
@@ -144,19 +147,9 @@ void TMyWindow::RemoveRow(int n) {
   SetRowRange();
 }
 
-void TMyWindow::ShowRow(int row) {
-  // A row's controls reach from 16 pixels below its band's top (the edit) to 46 (the edit's bottom).
-  const int height = GetClientRect().Height();
-  long y = Scroller->YPos;
-  const long lowest = (ROWHEIGHT * row + 46 - height + ROWHEIGHT - 1) / ROWHEIGHT;
-  if (y < lowest) y = lowest;
-  if (y > row) y = row;  // a window too low for one row shows the row's top
-  Scroller->ScrollTo(Scroller->XPos, y);
-}
-
 void TMyWindow::FocusRow(int row) {
   const MFRow& r = doc.MFText[static_cast<size_t>(row)];
-  ShowRow(row);
+  ScrollRowIntoView(row);
   if (r.Type == TRACKNUMTYPE) {
     auto* button = dynamic_cast<TButton*>(r.TypeCtl);
     if (!button) return;
@@ -182,6 +175,41 @@ void TMyWindow::HistoryChanged() {
   frame->EnableMenuItem(CM_EDITUNDO, canUndo);
   frame->SetMenuItemText(CM_EDITREDO, canRedo ? "&Redo " + history.RedoName() : "&Redo");
   frame->EnableMenuItem(CM_EDITREDO, canRedo);
+}
+
+int TMyWindow::RowOfControl(const TWindow* control) const {
+  for (int r = 0; r < doc.numRows; ++r) {
+    const MFRow& row = doc.MFText[static_cast<size_t>(r)];
+    if (control && (row.TextEdit == control || row.TypeCtl == control || row.MBCLabel == control)) return r;
+  }
+  return doc.numRows;
+}
+
+void TMyWindow::ScrollRowIntoView(int row) {
+  if (row < 0 || row >= doc.numRows) return;
+  // At scroll position p, row r's edit spans 30 (r - p) + 16 to 30 (r - p) + 46 in the client area.
+  const long height = GetClientRect().Height();
+  const long pos = Scroller->YPos;
+  long want = pos;
+  if (row < pos) {
+    want = row;
+  } else {
+    const long bottom = ROWHEIGHT * (row - pos) + 16 + 30;
+    if (bottom > height) want = row - (height - 16 - 30) / ROWHEIGHT;
+    if (want > row) want = row;
+  }
+  if (want != pos) Scroller->ScrollTo(Scroller->XPos, want);
+}
+
+void TMyWindow::OrderTabStops() {
+  TWindow* previous = nullptr;
+  for (int r = 0; r < doc.numRows; ++r) {
+    const MFRow& row = doc.MFText[static_cast<size_t>(r)];
+    TWindow* stop = row.Type == TRACKNUMTYPE ? row.TypeCtl : row.Type == TIMESIGTYPE ? nullptr : row.TextEdit;
+    if (!stop || !stop->IsCreated()) continue;
+    if (previous) SetTabOrder(previous, stop);
+    previous = stop;
+  }
 }
 
 void TMyWindow::ClearRows() {
@@ -213,6 +241,8 @@ void TMyWindow::SetupWindow() {
   }
   TWindow::SetupWindow();
   UpdateEncodingMenu();
+  // However small the frame is made, two whole rows stay in sight.
+  SetMinimumSize(0, 2 * ROWHEIGHT + 16);
   SetFocus();
   HistoryChanged();  // nothing to undo yet
 }
@@ -227,6 +257,11 @@ bool TMyWindow::HoldFocusHWnd(TWindow* losing, TWindow* gaining) {
       b->SetCheck(0);
   }
   return TWindow::HoldFocusHWnd(losing, gaining);
+}
+
+void TMyWindow::EvChildFocused(TWindow* child) {
+  // The keys go where the focus is: the user must see that row, whatever moved the focus there.
+  ScrollRowIntoView(RowOfControl(child));
 }
 
 bool TMyWindow::EvCommand(int id) {

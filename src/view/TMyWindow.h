@@ -109,16 +109,22 @@ public:
   // (control pointers aside), its labels showing position and the type's name, its edit holding text.
   TStrEdit* PlaceTextRow(int n, const MFRow& fields, const std::string& position, const std::string& text);
   void RemoveRow(int n);  // destroys row n's controls and moves the rows below it up one row
-  void ShowRow(int row);  // scrolls by whole rows, as little as needed, until the row is in view
   // Gives the row's control the focus, as a user chooses a row (a track's button checked), and
   // scrolls it into view. A time-signature row takes no focus.
   void FocusRow(int row);
   void ClearRows();
+  // Scrolls by whole rows, as little as it takes, so that the row shows whole (or, in a window
+  // lower than one row, starts at the top). Done whenever a row's control gets the focus.
+  void ScrollRowIntoView(int row);
+  int RowOfControl(const TWindow* control) const;  // numRows when no row holds it
+  // Tab and Shift+Tab follow the rows: each row's string edit or track button, top to bottom.
+  void OrderTabStops();
   int StrEditWidth() const;  // (client width - 200) * 0.85, never negative
   void CloseWelcome();
 
   // --- window responses
   bool HoldFocusHWnd(TWindow* losing, TWindow* gaining) override;
+  void EvChildFocused(TWindow* child) override;
   bool CanClose() override;
   void SetupWindow() override;
   bool EvCommand(int id) override;

@@ -20,15 +20,17 @@ constexpr int kSaveAs = 24334, kDelete = 300, kLyric = 105, kMarker = 106, kOthe
 // 96 clicks a quarter, 4/4. Rows:
 //  0 Track 1   1 Seq/Trk Name "Song" @0   2 Lyric "one" @96   3 Lyric "two" @192
 //  4 Track 2   5 time signature @0   6 Marker "A" @0   7 Text "\xE9t\xE9" (Windows-1252) @384
+// The lyrics stand after the notes of their times, the marker after the time signature: a string
+// put back by Undo is saved where it stood, not where an inserted one would go.
 std::string SmallSong() {
   SongBuilder s;
   s.header(1, 2, 96);
   s.track(Track()
               .text(0, 3, "Song")
-              .noteOn(48, 0, 60, 100)
-              .text(48, 5, "one")
-              .noteOff(48, 0, 60, 0)
-              .text(48, 5, "two")
+              .noteOn(96, 0, 60, 100)
+              .text(0, 5, "one")
+              .noteOff(96, 0, 60, 0)
+              .text(0, 5, "two")
               .noteOn(96, 0, 62, 100)
               .noteOff(96, 0, 62, 0)
               .endOfTrack());
@@ -262,7 +264,7 @@ TEST(Undo, SequencesOfStepsTakenBackAndDoneAgain) {
     const midibytes::EventLog log = ReadBack(saved);
     EXPECT_EQ(TextsIn(log), TextsOnScreen(p));
     EXPECT_EQ(OtherEvents(log), OtherEvents(source));
-    if (now == 0) EXPECT_EQ(TextsIn(log), TextsIn(source)) << "everything taken back: the song as it was";
+    if (now == 0) EXPECT_EQ(log.events, source.events) << "everything taken back: the song as it was";
   }
 }
 
