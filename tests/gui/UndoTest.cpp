@@ -421,6 +421,15 @@ TEST(Undo, MenuItemsAndKeys) {
   choose(CM_EDITUNDO);
   EXPECT_EQ(Rows(p), loaded);
 
+  // Chosen from the menu while the cursor is in the Measure field: the field is settled, then the
+  // song's Undo runs (Ctrl+Z there is the field's own).
+  TypeAtEnd(p, 1, "!");
+  p.Focus(p.app->measureSpinner->edit);
+  p.Type(p.app->measureSpinner->edit, "2");
+  choose(CM_EDITUNDO);
+  EXPECT_EQ(Rows(p), loaded);
+  EXPECT_EQ(Frame(p)->MenuItemText(CM_EDITREDO), "&Redo Typing");
+
   // Opening a song empties the history.
   TypeAtEnd(p, 1, "!");
   OpenSong(p, path);
