@@ -118,6 +118,7 @@ bool TMyWindow::LoadSong(const std::string& path) {
   MakeTrackButtons();
   doc.fileName = path;
   doc.songBytes = std::move(bytes);
+  FindSongEncoding();
   return true;
 }
 
