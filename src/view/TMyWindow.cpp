@@ -17,11 +17,6 @@ constexpr int kStrEditX = 200;
 
 }  // namespace
 
-TStrEdit::TStrEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h)
-    : TEdit(parent, id, text, x, y, w, h) {}
-
-void TStrEdit::EvUpdate() { SendMessageToParent(MSG_STRCHANGED, 0, 0); }
-
 TMyWindow::TMyWindow(TWindow* parent) : TWindow(parent, "") {
   Attr.style |= WS_CHILD | WS_VISIBLE | WS_VSCROLL;
   Attr.w = 500;
@@ -170,6 +165,7 @@ void TMyWindow::SetupWindow() {
     app->welcome->Attr.y = (fc.Height() - app->welcome->Attr.h) / 2;
   }
   TWindow::SetupWindow();
+  UpdateEncodingMenu();
   // However small the frame is made, two whole rows stay in sight.
   SetMinimumSize(0, 2 * ROWHEIGHT + 16);
   SetFocus();
@@ -201,7 +197,12 @@ bool TMyWindow::EvCommand(int id) {
     case 300: CmDelete(); return true;
     case 501: CmHelp(); return true;
     case 502: CmAbout(); return true;
-    default: return false;
+    default:
+      if (id >= CM_ENCODINGAUTO && id < CM_ENCODINGFIRST + EncodingCount()) {
+        CmTextEncoding(id);
+        return true;
+      }
+      return false;
   }
 }
 
