@@ -46,18 +46,18 @@ void TMyWindow::CmDelete() {
   history.Push(std::make_unique<TDeleteStep>(*this, f));
 }
 
-TDeleteStep::TDeleteStep(TMyWindow& window, int row) : window_(window), row_(row) {
-  const MFRow& r = window.doc.MFText[static_cast<size_t>(row)];
+TDeleteStep::TDeleteStep(TMyWindow& window, int row) : window_(window), row_(row) {}
+
+void TDeleteStep::Redo() {
+  SongDocument& doc = window_.doc;
+  // The row is taken as it is each time it goes, so Undo puts back exactly what was removed.
+  const MFRow& r = doc.MFText[static_cast<size_t>(row_)];
   fields_ = r;
   fields_.MBCLabel = nullptr;
   fields_.TextEdit = nullptr;
   fields_.TypeCtl = nullptr;
-  position_ = r.MBCLabel ? r.MBCLabel->GetWindowText() : FormatMBC(window.doc.ClicksToMBC(r.Time));
+  position_ = r.MBCLabel ? r.MBCLabel->GetWindowText() : FormatMBC(doc.ClicksToMBC(r.Time));
   if (r.TextEdit) text_ = r.TextEdit->State();
-}
-
-void TDeleteStep::Redo() {
-  SongDocument& doc = window_.doc;
   window_.RemoveRow(row_);
 
   // A track row always precedes its strings, so the row before the table's old end exists.

@@ -30,7 +30,7 @@ private:
 // Edit > Delete: the string at row `row` goes; Undo puts it back as it was, with the focus in it.
 class TDeleteStep : public THistoryStep {
 public:
-  TDeleteStep(TMyWindow& window, int row);  // takes the row as it is now
+  TDeleteStep(TMyWindow& window, int row);
   std::string Name() const override { return "Delete"; }
   void Redo() override;
   void Undo() override;
@@ -38,8 +38,9 @@ public:
 private:
   TMyWindow& window_;
   int row_;
-  MFRow fields_;          // the row's fields; its control pointers are not kept
-  std::string position_;  // the label as it was shown
+  // The row as it was removed: its fields (its control pointers aside), its label and its string.
+  MFRow fields_{};
+  std::string position_;
   TStrEdit::TState text_;
 };
 
