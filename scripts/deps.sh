@@ -2,7 +2,7 @@
 # Installs what building, testing and running Palimar needs on Debian (bookworm or later).
 set -euo pipefail
 PKGS=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core)
+      qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core desktop-file-utils)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

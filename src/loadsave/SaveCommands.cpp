@@ -1,6 +1,7 @@
 // File > SaveAs and the question asked before unsaved strings would be lost (on Exit and on Open).
 #include "Modal.h"
 #include "Save.h"
+#include "Settings.h"
 #include "TMyWindow.h"
 
 namespace {
@@ -31,6 +32,8 @@ bool TMyWindow::SaveAs() {
   if (!saveSong(this, doc.fileName, destination)) return false;
   // Only a file that really holds the strings makes them saved.
   doc.modified = 0;
+  AddRecentSong(destination);
+  UpdateRecentMenu();
   return true;
 }
 

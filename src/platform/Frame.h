@@ -15,7 +15,12 @@ public:
   void AssignMenu(int menuId);
   void SetIcon(const std::string& iconName);
   void SetWindowText(const std::string& text) override;
-  std::string GetWindowText() const override;
+  std::string GetWindowText() const override;  // the caption as set, without the mark below
+  // The desktop's mark of unsaved changes beside the caption ("*"); the caption text stays as set.
+  void SetModifiedMark(bool modified);
+  bool ModifiedMark() const { return modifiedMark_; }
+  // Files dropped anywhere on the frame; the frame hands them to its client window.
+  void EvDropFiles(const std::vector<std::string>& paths) override;
   // A menu command chosen by the user (tests call it by id, exactly as the menu does).
   void RouteCommand(int id);
   // When the frame is given the focus it passes it on: to the window remembered for it, else to
@@ -47,6 +52,7 @@ protected:
   TWindow* remembered_ = nullptr;
   int menuId_ = 0;
   std::string iconName_;
+  bool modifiedMark_ = false;
   friend class FrameBridge;
 };
 

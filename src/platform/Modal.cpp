@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 
 #include "Dialog.h"
+#include "InstallPaths.h"
 #include "Window.h"
 
 namespace {
@@ -81,7 +82,7 @@ public:
       if (help_) help_->close();
       return;
     }
-    // A help file "name.hlp" is shown from the document ":/help/name.html".
+    // A help file "name.hlp" is shown from the document "name.html", installed or built in.
     QString base = FromUtf8(file);
     base = base.left(base.lastIndexOf('.') < 0 ? base.size() : base.lastIndexOf('.'));
     if (!help_) {
@@ -90,7 +91,7 @@ public:
       help_->setOpenExternalLinks(false);
       help_->resize(640, 560);
     }
-    help_->setSource(QUrl(QStringLiteral("qrc:/help/%1.html").arg(base)));
+    help_->setSource(QUrl(FromUtf8(HelpDocumentUrl(file))));
     help_->setWindowTitle(help_->documentTitle().isEmpty() ? base : help_->documentTitle());
     if (QWidget* w = OwnerWidget(owner)) help_->move(w->geometry().topRight() + QPoint(16, 0));
     help_->show();

@@ -62,7 +62,9 @@ public:
   bool HoldFocusHWnd(TWindow* losing, TWindow* gaining) override;
   bool CanClose() override;
   void SetupWindow() override;
-  bool EvCommand(int id) override;
+  bool EvCommand(int id) override;  // runs the command, then shows whether the song is saved
+  bool RunCommand(int id);
+  void EvDropFiles(const std::vector<std::string>& paths) override;
   void EvSize(int width, int height) override;
   TCtlColor EvCtlColor(TWindow* child, int kind) override;
   long EvMessage(int msg, long wParam, long lParam) override;
@@ -77,12 +79,19 @@ public:
   void CmDelete();
   void CmHelp();
   void CmAbout();
+  void CmFileOpenRecent(int index);  // 0 is the most recent song
 
   // --- loading
   // Reads the song at path into the document and the rows; true when it was read and is now
   // the open song (fileName). A song that cannot be opened or read changes nothing.
   bool LoadSong(const std::string& path);
   std::string CaptionFor(const std::string& path) const;  // "Palimar: " and the path, fitted
+  // Open's steps after the dialog, for every way of opening a song (the dialog, the recent songs,
+  // a drop, the command line): load it, title the frame, list it first among the recent songs.
+  // True when it is now the open song; otherwise the song on screen stays as it was.
+  bool OpenSong(const std::string& path);
+  void UpdateRecentMenu();  // File > Recent Songs shows the recent songs as they are now
+  void SyncModifiedMark();  // the frame's mark of unsaved changes follows modified
   void StoreHeader(int16_t format, int16_t ntrks, int16_t division);
   void AddTrackRow();
   void AddTextRow(int type, int32_t length, const unsigned char* bytes);
