@@ -18,11 +18,6 @@ constexpr int kStrEditX = 200;
 
 }  // namespace
 
-TStrEdit::TStrEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h)
-    : TEdit(parent, id, text, x, y, w, h) {}
-
-void TStrEdit::EvUpdate() { SendMessageToParent(MSG_STRCHANGED, 0, 0); }
-
 TMyWindow::TMyWindow(TWindow* parent) : TWindow(parent, "") {
   Attr.style |= WS_CHILD | WS_VISIBLE | WS_VSCROLL;
   Attr.w = 500;
@@ -134,6 +129,7 @@ void TMyWindow::SetupWindow() {
     app->welcome->Attr.y = (fc.Height() - app->welcome->Attr.h) / 2;
   }
   TWindow::SetupWindow();
+  UpdateEncodingMenu();
   SetFocus();
 }
 
@@ -167,7 +163,12 @@ bool TMyWindow::RunCommand(int id) {
     case 24351: case 24352: case 24353: case 24354: case 24355: case 24356: case 24357: case 24358:
       CmFileOpenRecent(id - 24351);
       return true;
-    default: return false;
+    default:
+      if (id >= CM_ENCODINGAUTO && id < CM_ENCODINGFIRST + EncodingCount()) {
+        CmTextEncoding(id);
+        return true;
+      }
+      return false;
   }
 }
 
