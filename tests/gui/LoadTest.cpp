@@ -1,13 +1,22 @@
 // Opening songs through File > Open, as a person would: the rows, labels and track buttons that
 // appear, the header values, the caption, and what a bad or missing file leaves on screen.
+#include <sys/stat.h>
+
 #include <QLineEdit>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "GuiSongs.h"
 
 namespace {
 
 using namespace guisongs;
+
+std::vector<unsigned char> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
 
 // Every control of every row exists on screen.
 void ExpectRowsShown(const Program& p) {
@@ -236,14 +245,20 @@ TEST(Load, ABadOrMissingFileLeavesThePreviousSongOnScreen) {
                                                .header(1, 2, 480)
                                                .track(Track().text(0, 3, "One").endOfTrack())
                                                .track(Track().text(960, 5, "two").endOfTrack()));
+  enum Kind { kSong, kNothing, kFolder, kPipe };
   struct Case {
     const char* name;
-    std::vector<unsigned char> bytes;  // empty: no file at all
+    std::vector<unsigned char> bytes;  // the file's, for kSong
     std::string text, caption;         // the one box shown; empty text: any text
     unsigned type;
+    Kind kind = kSong;
   };
   const Case cases[] = {
-      {"no such file", {}, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION},
+      {"no such file", {}, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION, kNothing},
+      {"a folder", {}, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION, kFolder},
+      // Opened as a file, a pipe with no writer would read as an empty song, and one with a writer
+      // would never end.
+      {"a named pipe", {}, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION, kPipe},
       {"not a MIDI file", songbuilder::textBytes("RIFF....WAVEfmt "), "expecting MThd", "MF Error", MB_OK},
       {"a track shorter than it says",
        SongBuilder().header(0, 1, 96).track(Track().text(0, 5, "cut"), 40).bytes(), "premature EOF", "MF Error",
@@ -266,7 +281,11 @@ TEST(Load, ABadOrMissingFileLeavesThePreviousSongOnScreen) {
     const std::string caption = p.frame()->GetWindowText();
 
     std::string name = "bad" + std::to_string(n++) + ".mid";
-    std::string bad = c.bytes.empty() ? dir.Path(name) : dir.WriteBytes(name, c.bytes);
+    std::string bad = c.kind == kSong ? dir.WriteBytes(name, c.bytes) : dir.Path(name);
+    if (c.kind == kFolder) std::filesystem::create_directory(bad);
+    if (c.kind == kPipe) {
+      ASSERT_EQ(::mkfifo(bad.c_str(), 0600), 0);
+    }
     p.Open(bad);
 
     ASSERT_EQ(p.responder.boxes.size(), 1u);
@@ -284,7 +303,12 @@ TEST(Load, ABadOrMissingFileLeavesThePreviousSongOnScreen) {
     EXPECT_EQ(p.doc().fileName, good);
     EXPECT_EQ(p.frame()->GetWindowText(), caption);
     EXPECT_EQ(p.doc().cpq, 480);
-    // The next Open still offers the good song's folder and name.
+    // Saving still writes the good song, and the next Open still offers its folder and name.
+    p.responder.AnswerFile(dir.Path("saved.mid"));
+    p.Focus(p.win());
+    p.Command(24334);
+    EXPECT_EQ(p.responder.boxes.size(), 1u) << p.responder.LastBoxText();
+    EXPECT_EQ(FileBytes(dir.Path("saved.mid")), FileBytes(good));
     p.Focus(p.win());
     p.Command(24332);
     EXPECT_EQ(p.responder.fileDialogs.back().initialName, good);
