@@ -35,6 +35,7 @@ std::string MenuText(int number, const std::string& path) {
 bool TMyWindow::OpenSong(const std::string& path) {
   CloseWelcome();
   if (!LoadSong(path)) return false;
+  songFileStamp = StampOf(doc.fileName);
   doc.modified = 0;
   if (Parent) Parent->SetWindowText(CaptionFor(doc.fileName));
   AddRecentSong(doc.fileName);

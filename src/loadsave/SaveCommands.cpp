@@ -1,9 +1,13 @@
-// File > SaveAs and the question asked before unsaved strings would be lost (on Exit and on Open).
+// File > Save, File > SaveAs and the question asked before unsaved strings would be lost (on Exit
+// and on Open).
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "Modal.h"
 #include "Save.h"
 #include "Settings.h"
+#include "SourceFile.h"
 #include "TMyWindow.h"
 
 namespace {
@@ -94,6 +98,69 @@ bool TMyWindow::SaveAs() {
   AddRecentSong(destination);
   UpdateRecentMenu();
   return true;
+}
+
+void TMyWindow::CmFileSave() {
+  CloseWelcome();
+  if (!doc.IsOpen()) {
+    ErrorBox("No file open");
+    return;
+  }
+  Save();
+}
+
+TMyWindow::FileStamp TMyWindow::StampOf(const std::string& path) {
+  struct stat st{};
+  FileStamp stamp;
+  if (::stat(path.c_str(), &st) != 0) return stamp;
+  stamp.known = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = static_cast<unsigned long long>(st.st_size);
+  stamp.modifiedSeconds = st.st_mtim.tv_sec;
+  stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+bool TMyWindow::Save() {
+  int encoding;
+  if (!ChooseSavingEncoding(&encoding)) return false;
+  // Another program may have written the file since this song was read from it: its work is not
+  // thrown away unasked. A file that is gone is simply written again.
+  const FileStamp now = StampOf(doc.fileName);
+  if (songFileStamp.known && now.known && !(now == songFileStamp)) {
+    const std::string text = "\"" + SongName(doc.fileName) +
+                             "\" has been changed on disk since it was opened or last saved.\n"
+                             "Save over it, and lose the changes made there?";
+    if (ShowMessageBox(this, text, "Save File", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  }
+  {
+    SavingEncoding saving(this, encoding);
+    if (!writeSong(this, doc.fileName)) return false;
+  }
+  doc.modified = 0;
+  songFileStamp = StampOf(doc.fileName);
+  TakeSavedFile();
+  AddRecentSong(doc.fileName);
+  UpdateRecentMenu();
+  return true;
+}
+
+void TMyWindow::TakeSavedFile() {
+  // From now on the song is the file just written: its bytes are held as Open would hold them,
+  // and each row names its event in them. Every string and time signature of a song that fitted
+  // the table is one row, in file order, so a row's event is its place in its track's block. A song
+  // too large for the table keeps the bytes it was read from, which save the same song.
+  if (overflowTrack >= 0) return;
+  std::vector<unsigned char> bytes;
+  if (!readSongFile(doc.fileName, bytes)) return;
+  int32_t ordinal = 0;
+  for (int r = 0; r < doc.numRows; ++r) {
+    MFRow& row = doc.MFText[static_cast<size_t>(r)];
+    if (row.Type == TRACKNUMTYPE) ordinal = 0;
+    else row.SourceEvent = ordinal++;
+  }
+  doc.songBytes = std::move(bytes);
 }
 
 bool TMyWindow::AskToSave(const std::string& caption) {

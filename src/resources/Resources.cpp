@@ -19,6 +19,7 @@ const TMenuTemplate kMenu1001 = {
             {"7", 24357, {}},
             {"8", 24358, {}},
             {"No recent songs", 24359, {}}}},
+          {"Sa&ve", 24333, {}, "Ctrl+S"},
           {"&SaveAs...", 24334, {}, "Ctrl+Shift+S"},
           {nullptr, 0, {}},
           {"Info", 223, {}, "Ctrl+I"},

@@ -152,6 +152,7 @@ bool TMyWindow::EvCommand(int id) {
 bool TMyWindow::RunCommand(int id) {
   switch (id) {
     case 24332: CmFileOpen(); return true;
+    case 24333: CmFileSave(); return true;
     case 24334: CmFileSaveAs(); return true;
     case 223: CmInfo(); return true;
     case 1: CmExit(); return true;

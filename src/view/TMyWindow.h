@@ -106,6 +106,7 @@ public:
 
   // --- commands (menu 1001)
   void CmFileOpen();
+  void CmFileSave();
   void CmFileSaveAs();
   void CmInfo();
   void CmExit();
@@ -136,6 +137,19 @@ public:
 
   // --- saving: Save As's steps after the dialog; true when the new file was written
   bool SaveAs();
+  // Save's steps: the song written over its own file; true when it was written.
+  bool Save();
+  // What the song's file was like when it was last read or written, to tell whether another program
+  // has replaced it since; known is false until then.
+  struct FileStamp {
+    bool known = false;
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedSeconds = 0, modifiedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp StampOf(const std::string& path);  // known is false when there is no such file
+  FileStamp songFileStamp;
+  void TakeSavedFile();  // after a Save: the song continues from the file just written
   // Asks the exit prompt's question under the caption; false when the user cancelled or a save
   // chosen from it failed.
   bool AskToSave(const std::string& caption);
