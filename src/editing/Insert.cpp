@@ -112,6 +112,8 @@ void TMyWindow::CmInsert(int commandId) {
   row.MBCLabel->Create();
   row.TextEdit->Create();
   row.TypeCtl->Create();
+  OrderTabStops();
+  ScrollRowIntoView(n);  // the new string is shown, where the user can see what was made
   UpdateWindow();
 
   // A new string is a change that Exit and Open must not let go unsaved.

@@ -91,6 +91,8 @@ bool TMyWindow::LoadSong(const std::string& path) {
     return false;
   }
 
+  // A new song shows from its first row, whatever the window showed before.
+  Scroller->ScrollTo(0, 0);
   ClearRows();
   RBList.clear();
   doc.TSMap.clear();
@@ -116,6 +118,7 @@ bool TMyWindow::LoadSong(const std::string& path) {
   doc.CloseMap(mf_get_clicks());
   mf_clear_hooks();
   MakeTrackButtons();
+  OrderTabStops();
   doc.fileName = path;
   doc.songBytes = std::move(bytes);
   FindSongEncoding();

@@ -176,7 +176,7 @@ TEST(Load, TheOpenDialogStartsInTheSongsFolderWithTheMidiFilter) {
     EXPECT_EQ(r.title, "Open File");
     EXPECT_EQ(r.filterIndex, 2);
     ASSERT_EQ(r.filters.size(), 3u);
-    EXPECT_EQ(r.filters[1], (std::pair<std::string, std::string>{"Midi Files (*.mid)", "*.mid"}));
+    EXPECT_EQ(r.filters[1], (std::pair<std::string, std::string>{"Midi Files (*.mid)", "*.mid;*.kar"}));
   }
   EXPECT_EQ(p.responder.fileDialogs[0].initialDir, std::filesystem::current_path().string());
   EXPECT_EQ(p.responder.fileDialogs[0].initialName, "");
@@ -334,15 +334,17 @@ TEST(Load, AnEmptyFileEmptiesTheViewAndKeepsTheHeaderValues) {
   EXPECT_EQ(p.doc().fileName, empty);
 }
 
-TEST(Load, ANewSongKeepsTheScrollPositionWithinItsFirstRows) {
+TEST(Load, ANewSongOpensAtItsFirstRow) {
   struct Case {
     const char* name;
-    long scrolledBefore, scrolledAfter;
+    bool songBefore;  // else the welcome picture was scrolled
+    long scrolledBefore;
   };
   const Case cases[] = {
-      {"scrolled by 10 rows: the new song shows scrolled by 2", 10, 2},
-      {"scrolled by 1 row: the new song shows scrolled by 1", 1, 1},
-      {"not scrolled", 0, 0},
+      {"a song scrolled by 10 rows", true, 10},
+      {"a song scrolled by 1 row", true, 1},
+      {"a song not scrolled", true, 0},
+      {"the welcome picture scrolled by 5 rows", false, 5},
   };
   Track longTrack;
   for (int i = 0; i < 30; ++i) longTrack.text(96, 1, "t" + std::to_string(i));
@@ -353,16 +355,15 @@ TEST(Load, ANewSongKeepsTheScrollPositionWithinItsFirstRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Program p;
-    p.Open(first);
+    if (c.songBefore) p.Open(first);
     p.win()->Scroller->ScrollTo(0, c.scrolledBefore);
     ASSERT_EQ(p.win()->Scroller->YPos, c.scrolledBefore);
     p.Open(second);
-    EXPECT_EQ(p.win()->Scroller->YPos, c.scrolledAfter);
-    // Every control was placed for that position: the rows line up with their slots.
-    const int s = ROWHEIGHT * static_cast<int>(c.scrolledAfter);
-    EXPECT_EQ(p.row(0).TypeCtl->GetRectInParent().top, 20 - s);
-    EXPECT_EQ(p.row(2).MBCLabel->GetRectInParent().top, 2 * ROWHEIGHT + 20 - s);
-    EXPECT_EQ(p.row(2).TextEdit->GetRectInParent().top, 2 * ROWHEIGHT + 16 - s);
+    EXPECT_EQ(p.win()->Scroller->YPos, 0);
+    // Every control stands in its own slot, the first track's button at the top.
+    EXPECT_EQ(p.row(0).TypeCtl->GetRectInParent().top, 20);
+    EXPECT_EQ(p.row(2).MBCLabel->GetRectInParent().top, 2 * ROWHEIGHT + 20);
+    EXPECT_EQ(p.row(2).TextEdit->GetRectInParent().top, 2 * ROWHEIGHT + 16);
   }
 }
 

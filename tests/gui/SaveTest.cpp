@@ -928,3 +928,17 @@ TEST(SavePrompt, ClosingTheFrameAsksOnce) {
   EXPECT_FALSE(QuitPosted());
   EXPECT_TRUE(p.frame()->Widget()->isVisible());
 }
+
+// The prompt names the song by its file name, ':' and '\' included: only '/' parts folders here.
+TEST(SavePrompt, NamesTheSongWhole) {
+  TempDir dir;
+  const std::string path = dir / "Live: Take 2\\b.mid";
+  WriteBytes(path, Song({Track().text(0, 5, "one").endOfTrack()}));
+  Program p;
+  p.Open(path);
+  TypeInto(p, 1, "two");
+  p.responder.boxAnswers.push_back(IDCANCEL);
+  p.Command(1);
+  ASSERT_EQ(p.responder.boxes.size(), 1u);
+  EXPECT_EQ(p.responder.boxes[0].text, "\"Live: Take 2\\b\" has not been saved\nDo you want to save it now?");
+}

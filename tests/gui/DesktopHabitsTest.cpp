@@ -40,7 +40,7 @@ SongBuilder TwoStrings() {
 }
 
 // Each test keeps its settings in a folder of its own, never in the user's.
-class Desktop : public ::testing::Test {
+class Habits : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(settings.isValid());
@@ -92,7 +92,7 @@ bool DropOn(QWidget* target, const QList<QUrl>& urls) {
 
 // ---------------------------------------------------------------- shortcuts
 
-TEST_F(Desktop, ShortcutsShownInTheMenusRunTheirCommandsFromAString) {
+TEST_F(Habits, ShortcutsShownInTheMenusRunTheirCommandsFromAString) {
   struct Case {
     const char* name;
     int id;
@@ -140,7 +140,7 @@ TEST_F(Desktop, ShortcutsShownInTheMenusRunTheirCommandsFromAString) {
   }
 }
 
-TEST_F(Desktop, NoMenuItemTakesTheKeysAStringEditUses) {
+TEST_F(Habits, NoMenuItemTakesTheKeysAStringEditUses) {
   Program p;
   for (int id : {24332, 24333, 24334, 223, 1, 101, 102, 103, 104, 105, 106, 107, 108, 300, 501, 502}) {
     const std::string keys = p.frame()->MenuItemShortcut(id);
@@ -152,7 +152,7 @@ TEST_F(Desktop, NoMenuItemTakesTheKeysAStringEditUses) {
 
 // ---------------------------------------------------------------- the unsaved mark
 
-TEST_F(Desktop, TitleMarksUnsavedChangesAndKeepsTheCaptionAsSet) {
+TEST_F(Habits, TitleMarksUnsavedChangesAndKeepsTheCaptionAsSet) {
   // "[*]" is where Qt puts the mark: a file named with those characters must show them as they are.
   for (const char* name : {"song.mid", "take [*] two.mid"}) {
     SCOPED_TRACE(name);
@@ -245,7 +245,7 @@ TEST(CommandLine, TheProgramPrintsUsageAndVersionAndQuits) {
   }
 }
 
-TEST_F(Desktop, SongOnTheCommandLineOpensAtStartUpOrTheProgramSaysWhyNot) {
+TEST_F(Habits, SongOnTheCommandLineOpensAtStartUpOrTheProgramSaysWhyNot) {
   const std::string song = songs.Write("tune.mid", TwoStrings());
   {
     Program p(song);
@@ -273,7 +273,7 @@ TEST_F(Desktop, SongOnTheCommandLineOpensAtStartUpOrTheProgramSaysWhyNot) {
 
 // ---------------------------------------------------------------- drops
 
-TEST_F(Desktop, DroppingASongOnTheWindowOpensItAfterTheUnsavedQuestion) {
+TEST_F(Habits, DroppingASongOnTheWindowOpensItAfterTheUnsavedQuestion) {
   const std::string first = songs.Write("first.mid", TwoStrings());
   const std::string second =
       songs.Write("second.mid", SongBuilder().header(0, 1, 96).track(Track().text(0, 5, "la").endOfTrack()));
@@ -312,7 +312,7 @@ TEST_F(Desktop, DroppingASongOnTheWindowOpensItAfterTheUnsavedQuestion) {
 
 // ---------------------------------------------------------------- recent songs
 
-TEST_F(Desktop, RecentSongsAreKeptBetweenRunsMostRecentFirst) {
+TEST_F(Habits, RecentSongsAreKeptBetweenRunsMostRecentFirst) {
   std::vector<std::string> paths;
   for (int i = 0; i < 10; ++i)
     paths.push_back(songs.Write("song" + std::to_string(i) + " & co.mid", TwoStrings()));
@@ -354,7 +354,7 @@ TEST_F(Desktop, RecentSongsAreKeptBetweenRunsMostRecentFirst) {
   EXPECT_EQ(std::count(left.begin(), left.end(), paths[7]), 0);
 }
 
-TEST_F(Desktop, RecentSongAsksAboutUnsavedChangesFirst) {
+TEST_F(Habits, RecentSongAsksAboutUnsavedChangesFirst) {
   const std::string a = songs.Write("a.mid", TwoStrings()), b = songs.Write("b.mid", TwoStrings());
   Program p;
   p.Open(b);
@@ -375,7 +375,7 @@ TEST_F(Desktop, RecentSongAsksAboutUnsavedChangesFirst) {
 
 // ---------------------------------------------------------------- the window's place
 
-TEST_F(Desktop, WindowSizeAndPlaceAreKeptBetweenRuns) {
+TEST_F(Habits, WindowSizeAndPlaceAreKeptBetweenRuns) {
   auto run = [](const std::function<void(QWidget*)>& look) {
     ScriptedResponder responder;
     SetModalResponder(&responder);
@@ -448,4 +448,46 @@ TEST(Install, PutsProgramDesktopEntryIconsAndHelpWhereTheyAreFound) {
   EXPECT_EQ(HelpDocumentUrl("pmhelp.hlp", (root + "/bin").toStdString()),
             QUrl::fromLocalFile(help).toString().toStdString());
   EXPECT_EQ(HelpDocumentUrl("pmhelp.hlp", PALIMAR_BUILD_DIR "/src/app"), "qrc:/help/pmhelp.html");
+}
+
+// ---------------------------------------------------------------- shortcuts from a control-bar field
+
+TEST_F(Habits, AShortcutPressedInAFieldSettlesItAsTheMenuDoes) {
+  const std::string song = songs.Write("two.mid", TwoStrings());
+  struct Outcome {
+    std::vector<std::string> boxes;
+    int rows;
+    int insertedType;
+    uint32_t insertedTime;
+  };
+  auto run = [&](bool byKey) {
+    Program p;
+    p.Open(song);
+    p.Click(p.row(1).TextEdit);  // the row chosen for the insert
+    TEdit* measure = p.app->measureSpinner->edit;
+    Outcome o{};
+    for (const char* typed : {"0", "2"}) {  // out of range: refused with a warning; then in range
+      p.Click(measure);
+      measure->SelectAll();
+      p.Type(measure, typed);
+      if (byKey) PressKeys(Qt::Key_5, Qt::ControlModifier);
+      else p.Command(105);
+      if (std::string(typed) == "0") {
+        EXPECT_EQ(TWindow::GetFocus(), measure);
+      }
+    }
+    for (const TMessageBoxRequest& b : p.responder.boxes) o.boxes.push_back(b.text);
+    o.rows = p.doc().numRows;
+    o.insertedType = p.row(2).Type;
+    o.insertedTime = p.row(2).Time;
+    return o;
+  };
+  const Outcome menu = run(false), key = run(true);
+  ASSERT_EQ(key.boxes.size(), 1u);
+  EXPECT_EQ(key.boxes, menu.boxes);
+  EXPECT_EQ(key.rows, 4);
+  EXPECT_EQ(key.rows, menu.rows);
+  EXPECT_EQ(key.insertedType, 5);
+  EXPECT_EQ(key.insertedTime, 1920u);  // measure 2
+  EXPECT_EQ(menu.insertedTime, key.insertedTime);
 }
