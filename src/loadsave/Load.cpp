@@ -116,7 +116,6 @@ bool TMyWindow::LoadSong(const std::string& path) {
   mfread_memory(bytes.data(), bytes.size());
   // The last span reaches to the measure where reading stopped.
   doc.CloseMap(mf_get_clicks());
-  mf_clear_hooks();
   MakeTrackButtons();
   OrderTabStops();
   doc.fileName = path;

@@ -440,7 +440,6 @@ private:
     {
         ChannelEvent e;
         int32_t n = left;
-        uint32_t t = clicks;
         int st = status;
         while (n > 0 && peekChannelEvent(st, e)) {
             in_.at += e.length;
@@ -449,21 +448,18 @@ private:
                     Mf_bytesleft = static_cast<int32_t>(static_cast<uint32_t>(n) - static_cast<uint32_t>(e.deltaBytes));
                     Mf_deltatime(e.delta);
                 }
-                t += e.delta;
-                Mf_clicks = t;
+                Mf_clicks += e.delta;  // hooks only read it
             }
             n = static_cast<int32_t>(static_cast<uint32_t>(n) - static_cast<uint32_t>(e.length));
             Mf_bytesleft = n;
             st = e.status;
-            mf_dispatch_channel(st, e.data1, e.data2);
-            if (Mf_anyevent) {
-                const unsigned char data[2] = {static_cast<unsigned char>(e.data1),
-                                               static_cast<unsigned char>(e.data2)};
-                Mf_anyevent(st, 0, data, e.count);
-            }
+            const unsigned char data[2] = {static_cast<unsigned char>(e.data1), static_cast<unsigned char>(e.data2)};
+            mf_dispatch_channel(st, data[0], data[1]);
+            if (Mf_anyevent)
+                Mf_anyevent(st, 0, data, mf_datalen[st >> 4]);
         }
         left = n;
-        clicks = t;
+        clicks = Mf_clicks;
         status = st;
     }
 
