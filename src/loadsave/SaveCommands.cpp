@@ -8,7 +8,6 @@
 #include "Modal.h"
 #include "Save.h"
 #include "Settings.h"
-#include "SourceFile.h"
 #include "TMyWindow.h"
 
 namespace {
@@ -149,29 +148,13 @@ bool TMyWindow::Save() {
     SavingEncoding saving(this, encoding);
     if (!writeSong(this, doc.fileName)) return false;
   }
+  // The rows and the bytes held since Open still describe the song exactly as it now stands in the
+  // file, so later edits and saves simply go on from here.
   doc.modified = 0;
   songFileStamp = StampOf(doc.fileName);
-  TakeSavedFile();
   AddRecentSong(doc.fileName);
   UpdateRecentMenu();
   return true;
-}
-
-void TMyWindow::TakeSavedFile() {
-  // From now on the song is the file just written: its bytes are held as Open would hold them,
-  // and each row names its event in them. Every string and time signature of a song that fitted
-  // the table is one row, in file order, so a row's event is its place in its track's block. A song
-  // too large for the table keeps the bytes it was read from, which save the same song.
-  if (overflowTrack >= 0) return;
-  std::vector<unsigned char> bytes;
-  if (!readSongFile(doc.fileName, bytes)) return;
-  int32_t ordinal = 0;
-  for (int r = 0; r < doc.numRows; ++r) {
-    MFRow& row = doc.MFText[static_cast<size_t>(r)];
-    if (row.Type == TRACKNUMTYPE) ordinal = 0;
-    else row.SourceEvent = ordinal++;
-  }
-  doc.songBytes = std::move(bytes);
 }
 
 bool TMyWindow::AskToSave(const std::string& caption) {

@@ -156,7 +156,6 @@ public:
   };
   static FileStamp StampOf(const std::string& path);  // known is false when there is no such file
   FileStamp songFileStamp;
-  void TakeSavedFile();  // after a Save: the song continues from the file just written
   // Asks the exit prompt's question under the caption; false when the user cancelled or a save
   // chosen from it failed.
   bool AskToSave(const std::string& caption);

@@ -139,7 +139,8 @@ TEST(Save, RoundsOfEditsAndSavesThenReopening) {
                                             {1, 0, 3, "Voice"},
                                             {1, 0, 5, "LA"},
                                             {1, 480, 5, "li"}}));
-  EXPECT_EQ(p.doc().songBytes, FileBytes(path)) << "the song goes on from the file just written";
+  TempDir kept;
+  fs::copy_file(path, kept.Path("round1.mid"));
 
   // Round 2: the lyric "li" deleted, the new marker changed again, saved through the menu.
   p.Click(p.row(8).TextEdit);
@@ -167,12 +168,27 @@ TEST(Save, RoundsOfEditsAndSavesThenReopening) {
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.Dir()), fs::directory_iterator()), 1);
   const std::vector<std::string> seen = {"Tune", "Verse", "Coda", "Voice", "LA"};
-  Program again;
-  again.Open(path);
   std::vector<std::string> texts;
-  for (int r = 0; r < again.doc().numRows; ++r)
-    if (again.row(r).TextEdit) texts.push_back(again.row(r).TextEdit->GetWindowText());
+  {
+    Program again;
+    again.Open(path);
+    for (int r = 0; r < again.doc().numRows; ++r)
+      if (again.row(r).TextEdit) texts.push_back(again.row(r).TextEdit->GetWindowText());
+  }
   EXPECT_EQ(texts, seen);
+
+  // The same edits made on the file of round 1, opened afresh, give the same file: the song went on
+  // from what was saved.
+  {
+    Program fresh;
+    fresh.Open(kept.Path("round1.mid"));
+    fresh.Click(fresh.row(8).TextEdit);
+    fresh.responder.boxAnswers = {IDYES};
+    fresh.Command(kDelete);
+    Retype(fresh, 4, "Coda");
+    fresh.Command(kSave);
+    EXPECT_EQ(FileBytes(kept.Path("round1.mid")), FileBytes(path));
+  }
 }
 
 TEST(Save, RefusesWithoutASongAndWritesAGoneFileAnew) {
