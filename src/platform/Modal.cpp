@@ -13,6 +13,7 @@
 #include <QTextBrowser>
 
 #include "Dialog.h"
+#include "InstallPaths.h"
 #include "Window.h"
 
 namespace {
@@ -143,7 +144,7 @@ public:
       if (help_) help_->close();
       return;
     }
-    // A help file "name.hlp" is shown from the document ":/help/name.html".
+    // A help file "name.hlp" is shown from the document "name.html", installed or built in.
     QString base = FromUtf8(file);
     base = base.left(base.lastIndexOf('.') < 0 ? base.size() : base.lastIndexOf('.'));
     bool fresh = !help_;
@@ -152,7 +153,7 @@ public:
       help_->setAttribute(Qt::WA_DeleteOnClose);
       help_->setOpenExternalLinks(false);
     }
-    help_->setSource(QUrl(QStringLiteral("qrc:/help/%1.html").arg(base)));
+    help_->setSource(QUrl(FromUtf8(HelpDocumentUrl(file))));
     help_->setWindowTitle(help_->documentTitle().isEmpty() ? base : help_->documentTitle());
     if (fresh) PlaceHelp(OwnerWidget(owner));
     help_->show();

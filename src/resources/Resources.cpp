@@ -3,27 +3,39 @@
 
 namespace {
 
+// Shortcuts keep clear of the keys a string edit uses for text (Ctrl+Z/Y, Ctrl+Delete and so on).
 const TMenuTemplate kMenu1001 = {
     1001,
     {
         {"&File", 0,
-         {{"&Open...", 24332, {}},
-          {"&SaveAs...", 24334, {}},
+         {{"&Open...", 24332, {}, "Ctrl+O"},
+          {"&Recent Songs", 0,
+           {{"1", 24351, {}},
+            {"2", 24352, {}},
+            {"3", 24353, {}},
+            {"4", 24354, {}},
+            {"5", 24355, {}},
+            {"6", 24356, {}},
+            {"7", 24357, {}},
+            {"8", 24358, {}},
+            {"No recent songs", 24359, {}}}},
+          {"Sa&ve", 24333, {}, "Ctrl+S"},
+          {"&SaveAs...", 24334, {}, "Ctrl+Shift+S"},
           {nullptr, 0, {}},
-          {"Info", 223, {}},
+          {"Info", 223, {}, "Ctrl+I"},
           {nullptr, 0, {}},
-          {"Exit", 1, {}}}},
+          {"Exit", 1, {}, "Ctrl+Q"}}},
         {"&Edit", 0,
          {{"&Insert", 0,
-           {{"&Text", 101, {}},
-            {"&Copyright", 102, {}},
-            {"&Seq/Track Name", 103, {}},
-            {"&Instrument", 104, {}},
-            {"&Lyric", 105, {}},
-            {"&Marker", 106, {}},
-            {"Cue &Point", 107, {}},
-            {"&Other...", 108, {}}}},
-          {"&Delete", 300, {}},
+           {{"&Text", 101, {}, "Ctrl+1"},
+            {"&Copyright", 102, {}, "Ctrl+2"},
+            {"&Seq/Track Name", 103, {}, "Ctrl+3"},
+            {"&Instrument", 104, {}, "Ctrl+4"},
+            {"&Lyric", 105, {}, "Ctrl+5"},
+            {"&Marker", 106, {}, "Ctrl+6"},
+            {"Cue &Point", 107, {}, "Ctrl+7"},
+            {"&Other...", 108, {}, "Ctrl+8"}}},
+          {"&Delete", 300, {}, "Ctrl+Shift+Delete"},
           // The song's history: the main window names the step in the text and disables an item
           // with nothing to take back or do again.
           {nullptr, 0, {}},
@@ -43,7 +55,7 @@ const TMenuTemplate kMenu1001 = {
             {"C&yrillic (Windows-1251)", 1208, {}},
             {"Central European (Windows-125&0)", 1209, {}},
             {"&Greek (ISO-8859-7)", 1210, {}}}}}},
-        {"&Help", 0, {{"How to &use Palimar", 501, {}}, {"&About...", 502, {}}}},
+        {"&Help", 0, {{"How to &use Palimar", 501, {}, "F1"}, {"&About...", 502, {}}}},
     }};
 
 constexpr uint32_t kRadio = WS_CHILD | WS_VISIBLE;  // no tab stop, no group start

@@ -168,6 +168,7 @@ void TMyWindow::FocusRow(int row) {
 
 void TMyWindow::HistoryChanged() {
   doc.modified = history.IsClean() ? 0 : 1;
+  SyncModifiedMark();
   auto* frame = dynamic_cast<TFrameWindow*>(Parent);
   if (!frame) return;
   const bool canUndo = history.CanUndo(), canRedo = history.CanRedo();
@@ -265,8 +266,15 @@ void TMyWindow::EvChildFocused(TWindow* child) {
 }
 
 bool TMyWindow::EvCommand(int id) {
+  const bool handled = RunCommand(id);
+  SyncModifiedMark();  // a command may have typed, saved or opened
+  return handled;
+}
+
+bool TMyWindow::RunCommand(int id) {
   switch (id) {
     case 24332: CmFileOpen(); return true;
+    case 24333: CmFileSave(); return true;
     case 24334: CmFileSaveAs(); return true;
     case 223: CmInfo(); return true;
     case 1: CmExit(); return true;
@@ -277,6 +285,9 @@ bool TMyWindow::EvCommand(int id) {
     case 502: CmAbout(); return true;
     case CM_EDITUNDO: CmUndo(); return true;
     case CM_EDITREDO: CmRedo(); return true;
+    case 24351: case 24352: case 24353: case 24354: case 24355: case 24356: case 24357: case 24358:
+      CmFileOpenRecent(id - 24351);
+      return true;
     default:
       if (id >= CM_ENCODINGAUTO && id < CM_ENCODINGFIRST + EncodingCount()) {
         CmTextEncoding(id);
@@ -310,6 +321,10 @@ TCtlColor TMyWindow::EvCtlColor(TWindow*, int kind) {
     c.bk = c.brush = kLightGrey;
   }
   return c;
+}
+
+void TMyWindow::SyncModifiedMark() {
+  if (auto* frame = dynamic_cast<TFrameWindow*>(Parent)) frame->SetModifiedMark(doc.modified != 0);
 }
 
 void TMyWindow::ErrorBox(const std::string& text) { ShowMessageBox(this, text, "MF Error", MB_OK); }

@@ -15,14 +15,14 @@ using namespace editing;
 
 namespace {
 
-constexpr int kSaveAs = 24334, kDelete = 300, kLyric = 105, kMarker = 106, kOther = 108;
+constexpr int kSave = 24333, kSaveAs = 24334, kDelete = 300, kLyric = 105, kMarker = 106, kOther = 108;
 
 // 96 clicks a quarter, 4/4. Rows:
 //  0 Track 1   1 Seq/Trk Name "Song" @0   2 Lyric "one" @96   3 Lyric "two" @192
 //  4 Track 2   5 time signature @0   6 Marker "A" @0   7 Text "\xE9t\xE9" (Windows-1252) @384
 // The lyrics stand after the notes of their times, the marker after the time signature: a string
 // put back by Undo is saved where it stood, not where an inserted one would go.
-std::string SmallSong() {
+std::string SmallSong(const std::string& name = "undo-small.mid") {
   SongBuilder s;
   s.header(1, 2, 96);
   s.track(Track()
@@ -35,11 +35,11 @@ std::string SmallSong() {
               .noteOff(96, 0, 62, 0)
               .endOfTrack());
   s.track(Track().timeSignature(0, 4, 2).text(0, 6, "A").controller(96, 1, 7, 90).text(288, 1, "\xE9t\xE9").endOfTrack());
-  return WriteSong(s, "undo-small.mid");
+  return WriteSong(s, name);
 }
 
 // One thing the user does, and what the menu and the unsaved mark say afterwards.
-enum What { DoType, DoChoose, DoInsert, DoDelete, DoUndo, DoRedo, DoSave };
+enum What { DoType, DoChoose, DoInsert, DoDelete, DoUndo, DoRedo, DoSave, DoSaveInPlace };
 struct Act {
   What what;
   int row = 0;  // Type: the string typed into; Choose, Insert: the row chosen; Delete: the string
@@ -148,6 +148,12 @@ TEST(Undo, SequencesOfStepsTakenBackAndDoneAgain) {
         {.what = DoType, .row = 2, .text = "y", .focus = 2, .modified = 1, .undo = "&Undo Typing"},
         {.what = DoUndo, .focus = 2, .modified = 1, .undo = "&Undo Typing", .redo = "&Redo Typing"},
         {.what = DoUndo, .focus = 2, .modified = 0, .redo = "&Redo Typing"}}},
+      {"File > Save is a saved state too",
+       {{.what = DoDelete, .row = 2, .focus = 2, .modified = 1, .undo = "&Undo Delete"},
+        {.what = DoSaveInPlace, .focus = 2, .modified = 0, .undo = "&Undo Delete"},
+        {.what = DoUndo, .focus = 2, .modified = 1, .redo = "&Redo Delete"},
+        {.what = DoType, .row = 3, .text = "!", .focus = 3, .modified = 1, .undo = "&Undo Typing"},
+        {.what = DoUndo, .focus = 3, .modified = 1, .redo = "&Redo Typing"}}},
       {"a deleted string comes back with its bytes, its labels and the focus",
        {{.what = DoDelete, .row = 7, .focus = 6, .modified = 1, .undo = "&Undo Delete"},
         {.what = DoUndo, .focus = 7, .modified = 0, .redo = "&Redo Delete"},
@@ -188,12 +194,12 @@ TEST(Undo, SequencesOfStepsTakenBackAndDoneAgain) {
         {.what = DoUndo, .focus = 6, .modified = 0, .undo = "&Undo Typing", .redo = "&Redo Delete"}}},
   };
 
-  const std::string path = SmallSong();
-  const midibytes::EventLog source = ReadBack(path);
+  const midibytes::EventLog source = ReadBack(SmallSong());
+  int songs = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Program p;
-    OpenSong(p, path);
+    OpenSong(p, SmallSong("undo-small-" + std::to_string(songs++) + ".mid"));  // File > Save writes it
     ASSERT_EQ(p.doc().numRows, 8);
     EXPECT_FALSE(Frame(p)->MenuItemEnabled(CM_EDITUNDO));
     EXPECT_FALSE(Frame(p)->MenuItemEnabled(CM_EDITREDO));
@@ -220,6 +226,7 @@ TEST(Undo, SequencesOfStepsTakenBackAndDoneAgain) {
           break;
         case DoUndo: p.Command(CM_EDITUNDO); break;
         case DoRedo: p.Command(CM_EDITREDO); break;
+        case DoSaveInPlace: p.Command(kSave); break;
         case DoSave:
           p.responder.AnswerFile(SongPath("undo-saved-" + std::to_string(saves++) + ".mid"));
           p.Command(kSaveAs);
@@ -236,7 +243,7 @@ TEST(Undo, SequencesOfStepsTakenBackAndDoneAgain) {
         EXPECT_EQ(Rows(p), states[++now]);
       } else if (a.what == DoType && typingRow == a.row) {
         states[now] = Rows(p);
-      } else if (a.what != DoSave && a.what != DoChoose) {
+      } else if (a.what != DoSave && a.what != DoSaveInPlace && a.what != DoChoose) {
         states.resize(now + 1);
         states.push_back(Rows(p));
         ++now;
@@ -248,6 +255,7 @@ TEST(Undo, SequencesOfStepsTakenBackAndDoneAgain) {
       EXPECT_EQ(FocusedRow(p), a.focus);
       if (a.focus >= 0) EXPECT_TRUE(RowInView(p, a.focus));
       EXPECT_EQ(p.doc().modified, a.modified);
+      EXPECT_EQ(p.frame()->ModifiedMark(), a.modified != 0) << "the title's mark";
       EXPECT_EQ(Frame(p)->MenuItemText(CM_EDITUNDO), a.undo);
       EXPECT_EQ(Frame(p)->MenuItemText(CM_EDITREDO), a.redo);
       EXPECT_EQ(Frame(p)->MenuItemEnabled(CM_EDITUNDO), std::string(a.undo) != "&Undo");
