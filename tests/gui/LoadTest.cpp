@@ -134,7 +134,7 @@ TEST(Load, AZeroByteShowsAsASpaceAndTheStringKeepsItsLength) {
 
 TEST(Load, TheExampleSongOpens) {
   std::string path =
-      (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "examples" / "example.mid").lexically_normal();
+      (std::filesystem::path(PALIMAR_SOURCE_DIR) / "examples" / "example.mid").lexically_normal();
   ASSERT_TRUE(std::filesystem::exists(path)) << path;
   Program p;
   p.Open(path);
