@@ -187,7 +187,8 @@ int32_t mf_put_midi(uint32_t delta, int status, int chan, const unsigned char* d
     if (static_cast<unsigned char>(chan) > 15 && out.ok()) [[unlikely]]
         warnChannel();
     const auto st = static_cast<unsigned char>(status);
-    if (Mf_userunning == 0 || Mf_laststatus != st)
+    // Without its status, a first data byte of 0x80 or more would read back as a status of its own.
+    if (Mf_userunning == 0 || Mf_laststatus != st || count < 1 || data[0] >= 0x80)
         out.byte(st);
     Mf_laststatus = st;
     // Channel messages have one or two data bytes: no loop for them.
