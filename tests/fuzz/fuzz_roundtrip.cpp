@@ -13,7 +13,9 @@ using midibytes::Bytes;
 using midibytes::EventLog;
 using midibytes::LoggedEvent;
 
-bool isEndOfTrack(const LoggedEvent& e) { return e.status == 0xFF && e.metaType == 0x2F; }
+// The end of track that closing a track writes: no data. One that carries data is written as any
+// other meta event.
+bool isEndOfTrack(const LoggedEvent& e) { return e.status == 0xFF && e.metaType == 0x2F && e.data.empty(); }
 
 std::vector<std::vector<LoggedEvent>> byTrack(const EventLog& log) {
     std::vector<std::vector<LoggedEvent>> tracks(static_cast<size_t>(log.tracks));
