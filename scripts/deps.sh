@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running Palimar needs on Debian (bookworm or later).
 set -euo pipefail
+# libicu-dev: the charset detector that finds a song's text encoding; fonts-wqy-microhei: glyphs
+# for Japanese, Chinese and Korean lyrics.
 PKGS=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
-      qt6-base-dev libgl-dev xvfb xauth fonts-dejavu-core)
+      qt6-base-dev libicu-dev libgl-dev xvfb xauth fonts-dejavu-core fonts-wqy-microhei)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

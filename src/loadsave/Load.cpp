@@ -111,6 +111,7 @@ bool TMyWindow::LoadSong(const std::string& path) {
   closeSourceFile();
   MakeTrackButtons();
   doc.fileName = path;
+  FindSongEncoding();
   return true;
 }
 

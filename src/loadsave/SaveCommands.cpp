@@ -1,4 +1,6 @@
 // File > SaveAs and the question asked before unsaved strings would be lost (on Exit and on Open).
+#include <cstdio>
+
 #include "Modal.h"
 #include "Save.h"
 #include "TMyWindow.h"
@@ -14,7 +16,30 @@ std::string SongName(const std::string& path) {
   return name;
 }
 
+// The start of a string as the user sees it, cut between characters.
+std::string Preview(const std::string& utf8, size_t maxChars) {
+  size_t i = 0, chars = 0;
+  while (i < utf8.size() && chars < maxChars) {
+    ++i;
+    while (i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) ++i;
+    ++chars;
+  }
+  return i < utf8.size() ? utf8.substr(0, i) + "..." : utf8;
+}
+
 }  // namespace
+
+// The encoding one save writes in, for as long as it writes.
+class SavingEncoding {
+public:
+  SavingEncoding(TMyWindow* w, int encoding) : w_(w) { w_->savingEncoding_ = encoding; }
+  ~SavingEncoding() { w_->savingEncoding_ = -1; }
+  SavingEncoding(const SavingEncoding&) = delete;
+  SavingEncoding& operator=(const SavingEncoding&) = delete;
+
+private:
+  TMyWindow* w_;
+};
 
 void TMyWindow::CmFileSaveAs() {
   CloseWelcome();
@@ -25,9 +50,43 @@ void TMyWindow::CmFileSaveAs() {
   SaveAs();
 }
 
+bool TMyWindow::ChooseSavingEncoding(int* encoding) {
+  *encoding = songEncoding;
+  SongString::Unencodable bad;
+  const int r = FindUnencodable(songEncoding, &bad);
+  if (r >= doc.numRows) return true;
+
+  const MFRow& row = doc.MFText[static_cast<size_t>(r)];
+  int track = 0;
+  for (int k = 0; k <= r; ++k)
+    if (doc.MFText[static_cast<size_t>(k)].Type == TRACKNUMTYPE) ++track;
+  char code[16], at[40];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad.ch));
+  const MBC mbc = doc.ClicksToMBC(row.Time);
+  std::snprintf(at, sizeof at, "%d/%d/%d", mbc.m, mbc.b, mbc.c);
+  const std::string where = "Track " + std::to_string(track) + ", " + typeNames[row.Type & 0x0F] + " at " + at;
+  const std::string text = where + ": \"" + Preview(row.TextEdit->GetShownText(), 30) + "\"\n" +
+                           "The character \"" + CharsToUtf8(std::u32string(1, bad.ch)) + "\" (" + code +
+                           ") cannot be written in " + EncodingDisplayName(songEncoding) +
+                           ", the song's encoding.\n\n"
+                           "Yes: save the whole song in UTF-8 instead.\n"
+                           "No: go back and change the string. Nothing is saved.";
+  if (ShowMessageBox(this, text, "Text Encoding", MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
+    *encoding = ENC_UTF8;
+    return true;
+  }
+  row.TextEdit->SetFocus();
+  row.TextEdit->Select(static_cast<int>(bad.index), 1);
+  return false;
+}
+
 bool TMyWindow::SaveAs() {
+  // A character the song's encoding cannot hold is settled before anything is asked or written.
+  int encoding;
+  if (!ChooseSavingEncoding(&encoding)) return false;
   if (!SaveDialog("")) return false;
   const std::string destination = GetFileName();
+  SavingEncoding saving(this, encoding);
   if (!saveSong(this, doc.fileName, destination)) return false;
   // Only a file that really holds the strings makes them saved.
   doc.modified = 0;

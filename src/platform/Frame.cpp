@@ -63,7 +63,12 @@ public:
         a->setShortcutContext(Qt::WindowShortcut);
       }
       int id = item.id;
-      QObject::connect(a, &QAction::triggered, a, [frame, id] { frame->RouteCommand(id); });
+      QObject::connect(a, &QAction::triggered, a, [frame, a, id] {
+        // Check marks are the program's to set: a click does not toggle one by itself, so an item
+        // whose command is refused or reaches no handler keeps the mark it had.
+        if (a->isCheckable()) a->setChecked(!a->isChecked());
+        frame->RouteCommand(id);
+      });
       parentMenu->addAction(a);
     }
   }

@@ -1,13 +1,31 @@
-// How the bytes of a song's text event are shown in an edit and written back.
-// Bytes that are valid UTF-8 with at least one multi-byte character are shown as UTF-8; all others
-// as Windows-1252, whose five undefined bytes show as the C1 control of the same value, so every
-// byte 0x01-0xFF has a character and comes back unchanged. A zero byte shows as a space.
+// Conversions between the bytes of a song's strings and Unicode characters, in an encoding named
+// as Qt's converters name it ("Shift_JIS", "windows-1252", "UTF-8"...). Decoding tells for each
+// character which bytes it came from, so that a caller can keep the exact bytes of everything the
+// user did not change. No Qt type crosses this header: the text layer builds on it.
 #pragma once
-#include <QString>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
-bool IsMultibyteUtf8(const std::string& bytes);
-QString DecodeSongText(const std::string& bytes, bool* asUtf8);
-// Text the user changed: UTF-8 when the string was UTF-8; else Windows-1252 when every character
-// has a byte there; else UTF-8.
-std::string EncodeSongText(const QString& text, bool wasUtf8);
+struct TDecodedChar {
+  char32_t ch;           // U+FFFD where the bytes mean nothing in the encoding
+  uint32_t begin, end;   // its bytes in the decoded string: [begin, end)
+  bool invalid;          // bytes the encoding does not define
+};
+
+bool IsEncodingAvailable(const std::string& encoding);
+
+// Characters in order, covering every byte once; characters that came out of the same bytes share
+// their range (an empty string gives none).
+std::vector<TDecodedChar> DecodeText(const std::string& encoding, std::string_view bytes);
+
+// Appends the bytes of text to *out. False when a character has no bytes in the encoding: *bad is
+// then its index in text and *out is left as it was.
+bool EncodeText(const std::string& encoding, std::u32string_view text, std::string* out, size_t* bad);
+
+// Valid UTF-8 throughout (plain ASCII is).
+bool IsValidUtf8(std::string_view bytes);
+
+std::u32string Utf8ToChars(std::string_view utf8);
+std::string CharsToUtf8(std::u32string_view chars);

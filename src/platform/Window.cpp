@@ -22,7 +22,6 @@
 
 #include "Application.h"
 #include "Modal.h"
-#include "TextCodec.h"
 
 namespace {
 
@@ -482,7 +481,7 @@ private:
 };
 
 TEdit::TEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h, int)
-    : TControl(parent, id, text, x, y, w, h), original_(text) {
+    : TControl(parent, id, text, x, y, w, h) {
   Attr.style |= WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
 }
 
@@ -499,7 +498,7 @@ QWidget* TEdit::MakeWidget(QWidget* parentWidget) {
   le->setFrame(Attr.style & WS_BORDER);
   // No text limit: a song's text may be longer than Qt's default of 32767 characters.
   le->setMaxLength(std::numeric_limits<int>::max());
-  le->setText(DecodeSongText(original_, &utf8_));
+  le->setText(FromUtf8(title_));
   le->setCursorPosition(0);
   le->setFocusPolicy((Attr.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
   if (validator_) le->setValidator(new QtRangeValidator(validator_.get(), le));
@@ -512,20 +511,19 @@ QWidget* TEdit::MakeWidget(QWidget* parentWidget) {
 }
 
 void TEdit::SetWindowText(const std::string& text) {
-  original_ = text;
-  title_ = text;
   edited_ = false;
+  SetShownText(text);
+}
+
+void TEdit::SetShownText(const std::string& text) {
+  title_ = text;
   if (auto* le = qobject_cast<QLineEdit*>(Widget())) {
-    le->setText(DecodeSongText(text, &utf8_));
+    le->setText(FromUtf8(text));
     le->setCursorPosition(0);
   }
 }
 
-std::string TEdit::GetWindowText() const {
-  auto* le = qobject_cast<QLineEdit*>(Widget());
-  if (!le || !edited_) return original_;
-  return EncodeSongText(le->text(), utf8_);
-}
+std::string TEdit::GetWindowText() const { return GetShownText(); }
 
 void TEdit::EvChar(int ch, int, int) {
   auto* le = static_cast<PLineEdit*>(qobject_cast<QLineEdit*>(Widget()));
@@ -548,11 +546,26 @@ bool TEdit::IsValid() const { return !validator_ || validator_->IsValid(GetWindo
 
 std::string TEdit::GetShownText() const {
   if (auto* le = qobject_cast<QLineEdit*>(Widget())) return ToUtf8(le->text());
-  return ToUtf8(DecodeSongText(original_, nullptr));
+  return title_;
 }
 
 void TEdit::SelectAll() {
   if (auto* le = qobject_cast<QLineEdit*>(Widget())) le->selectAll();
+}
+
+void TEdit::Select(int start, int length) {
+  auto* le = qobject_cast<QLineEdit*>(Widget());
+  if (!le) return;
+  // Characters as shown are code points; the line edit counts UTF-16 units.
+  const QString text = le->text();
+  auto unitIndex = [&text](int chars) {
+    qsizetype i = 0;
+    for (; i < text.size() && chars > 0; --chars)
+      i += (text[i].isHighSurrogate() && i + 1 < text.size()) ? 2 : 1;
+    return static_cast<int>(i);
+  };
+  const int from = unitIndex(start);
+  le->setSelection(from, unitIndex(start + length) - from);
 }
 
 bool TRangeValidator::IsValidInput(const std::string& text) const {

@@ -163,8 +163,8 @@ private:
   bool right_ = false;
 };
 
-// Single-line edit. Its text crosses as bytes: a song's text event comes back byte for byte
-// while the user has not changed it.
+// Single-line edit. Its text crosses as UTF-8 characters; an edit that holds a song's bytes
+// converts them itself (TStrEdit).
 class TEdit : public TControl {
 public:
   TEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h,
@@ -172,14 +172,17 @@ public:
   ~TEdit() override;
   void SetValidator(TValidator* v);  // owned
   TValidator* GetValidator() const { return validator_.get(); }
-  void SetWindowText(const std::string& text) override;
+  void SetWindowText(const std::string& text) override;  // the user has not changed it since
   std::string GetWindowText() const override;
   virtual void EvChar(int ch, int repeat, int flags);  // a typed character; the base inserts it
   bool IsValid() const;  // the validator accepts the whole text (true without a validator)
-  // The text as the user sees it, in UTF-8, for quoting it where texts are UTF-8 (message boxes);
-  // GetWindowText gives the song's bytes, which need not be UTF-8.
+  // The text as the user sees it, in UTF-8; GetWindowText of a derived edit may give other bytes.
   std::string GetShownText() const;
+  // Replaces what the user sees without counting as the user's change.
+  void SetShownText(const std::string& text);
+  bool IsEdited() const { return edited_; }  // the user changed the text since it was set
   void SelectAll();
+  void Select(int start, int length);  // in characters as shown
 
 protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;
@@ -188,9 +191,7 @@ protected:
   friend class EditBridge;
 
 private:
-  std::string original_;       // bytes as last set
-  bool edited_ = false;        // the user changed the text since
-  bool utf8_ = false;          // the bytes were shown as UTF-8
+  bool edited_ = false;        // the user changed the text since it was set
   std::unique_ptr<TValidator> validator_;
 };
 

@@ -16,11 +16,6 @@ constexpr int kStrEditX = 200;
 
 }  // namespace
 
-TStrEdit::TStrEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h)
-    : TEdit(parent, id, text, x, y, w, h) {}
-
-void TStrEdit::EvUpdate() { SendMessageToParent(MSG_STRCHANGED, 0, 0); }
-
 TMyWindow::TMyWindow(TWindow* parent) : TWindow(parent, "") {
   Attr.style |= WS_CHILD | WS_VISIBLE | WS_VSCROLL;
   Attr.w = 500;
@@ -132,6 +127,7 @@ void TMyWindow::SetupWindow() {
     app->welcome->Attr.y = (fc.Height() - app->welcome->Attr.h) / 2;
   }
   TWindow::SetupWindow();
+  UpdateEncodingMenu();
   SetFocus();
 }
 
@@ -156,7 +152,12 @@ bool TMyWindow::EvCommand(int id) {
     case 300: CmDelete(); return true;
     case 501: CmHelp(); return true;
     case 502: CmAbout(); return true;
-    default: return false;
+    default:
+      if (id >= CM_ENCODINGAUTO && id < CM_ENCODINGFIRST + EncodingCount()) {
+        CmTextEncoding(id);
+        return true;
+      }
+      return false;
   }
 }
 

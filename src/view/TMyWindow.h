@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "Encodings.h"
 #include "FileHandler.h"
 #include "SongDocument.h"
+#include "SongString.h"
 #include "Window.h"
 
 class TWelcome;
@@ -15,14 +17,33 @@ class TWelcome;
 constexpr int ROWHEIGHT = 30;   // pixels between rows, and one scroll unit
 constexpr int MSG_STRCHANGED = 9090;  // a string edit tells its parent that the user changed it
 
-// The edit of one string. It reports every change the user makes to the main window.
+class TMyWindow;
+
+// The edit of one string. It holds the string's bytes as read and shows their characters in the
+// song's encoding; it reports every change the user makes to the main window.
 class TStrEdit : public TEdit {
 public:
-  TStrEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h);
+  TStrEdit(TMyWindow* parent, int id, const std::string& bytes, int x, int y, int w, int h);
+  // The string's bytes: set as read; given back as saving writes them, in the window's writing
+  // encoding, with the original bytes of everything the user left alone.
+  void SetWindowText(const std::string& bytes) override;
+  std::string GetWindowText() const override;
+  const SongString& Song() const { return song_; }
+  // The bytes read in another encoding; a string the user has changed keeps its characters.
+  void Redecode(int encoding);
+  bool BytesIn(int encoding, std::string* out, SongString::Unencodable* bad) const;
 
 protected:
   void EvUpdate() override;
+
+private:
+  TMyWindow* window_;
+  SongString song_;
 };
+
+// Text Encoding menu: Automatic, then one item per offered encoding in their order.
+constexpr int CM_ENCODINGAUTO = 1200;
+constexpr int CM_ENCODINGFIRST = 1201;
 
 class TMyWindow : public TWindow, public TFileHandler {
 public:
@@ -45,6 +66,20 @@ public:
   // on, and every track chunk after it. overflowTrack is -1 when everything fitted.
   int overflowTrack = -1;
   int32_t overflowText = 0;
+
+  // --- the song's text encoding: one for all its strings, found when it is read
+  int songEncoding = ENC_UTF8;      // the strings' bytes are read in it and changed strings written in it
+  int detectedEncoding = ENC_UTF8;  // what reading the song found
+  bool automaticEncoding = true;    // songEncoding is the one found, not one the user chose
+  int WritingEncoding() const { return savingEncoding_ >= 0 ? savingEncoding_ : songEncoding; }
+  void FindSongEncoding();          // after reading: judges all strings together and shows them so
+  void SetSongEncoding(int encoding, bool automatic);
+  void UpdateEncodingMenu();
+  // The first text row with a character the encoding cannot hold, or numRows.
+  int FindUnencodable(int encoding, SongString::Unencodable* bad) const;
+  // Before a save: with a character the song's encoding cannot hold, asks whether to save in UTF-8
+  // or go back to the string. False when nothing is to be written.
+  bool ChooseSavingEncoding(int* encoding);
 
   // --- rows and layout
   TStatic* MakeLabel(const std::string& text, int row, int x);  // made, not shown
@@ -77,6 +112,7 @@ public:
   void CmDelete();
   void CmHelp();
   void CmAbout();
+  void CmTextEncoding(int commandId);
 
   // --- loading
   // Reads the song at path into the document and the rows; true when it was read and is now
@@ -107,6 +143,8 @@ private:
   // its track (0 for a track chunk, -1 for a time signature).
   void TableFull(int32_t textInTrack);
   bool tooManyShown_ = false;  // "Too many messages" is shown once per load
+  int savingEncoding_ = -1;    // while a save writes: the encoding chosen for it
+  friend class SavingEncoding;
   friend class TMyWindowLoader;
 };
 

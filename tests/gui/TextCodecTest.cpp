@@ -1,6 +1,6 @@
 // A song's text crosses into the edits and back as bytes: what the user sees for each byte, that an
-// untouched or restored string comes back byte for byte, how a typed character is written, and that
-// labels and message boxes never read a lyric as markup.
+// untouched or restored string comes back byte for byte, how a typed character is written in the
+// song's encoding, and that labels and message boxes never read a lyric as markup.
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +38,9 @@ TEST(TextCodec, EveryByteOfASongsTextShowsAsWindows1252AndComesBackUnchanged) {
   p.Open(song.path);
   ASSERT_EQ(p.doc().numRows, 2) << p.responder.LastBoxText();
   TStrEdit* edit = p.row(1).TextEdit;
+  p.Focus(edit);
+  p.Command(CM_ENCODINGFIRST + ENC_WINDOWS1252);
+  ASSERT_EQ(p.win()->songEncoding, ENC_WINDOWS1252);
 
   QString shown = Shown(edit);
   ASSERT_EQ(shown.size(), 255);
@@ -49,9 +52,9 @@ TEST(TextCodec, EveryByteOfASongsTextShowsAsWindows1252AndComesBackUnchanged) {
   const Case cases[] = {
       {"a control byte", 0x01, 0x0001},     {"a letter", 0x41, u'A'},
       {"DEL", 0x7F, 0x007F},                {"the euro sign", 0x80, 0x20AC},
-      {"undefined 0x81", 0x81, 0x0081},     {"undefined 0x8D", 0x8D, 0x008D},
-      {"undefined 0x8F", 0x8F, 0x008F},     {"undefined 0x90", 0x90, 0x0090},
-      {"undefined 0x9D", 0x9D, 0x009D},     {"left double quote", 0x93, 0x201C},
+      {"undefined 0x81", 0x81, 0xFFFD},     {"undefined 0x8D", 0x8D, 0xFFFD},
+      {"undefined 0x8F", 0x8F, 0xFFFD},     {"undefined 0x90", 0x90, 0xFFFD},
+      {"undefined 0x9D", 0x9D, 0xFFFD},     {"left double quote", 0x93, 0x201C},
       {"Y with diaeresis", 0x9F, 0x0178},   {"no-break space", 0xA0, 0x00A0},
       {"e acute", 0xE9, 0x00E9},            {"y with diaeresis", 0xFF, 0x00FF},
   };
@@ -63,7 +66,7 @@ TEST(TextCodec, EveryByteOfASongsTextShowsAsWindows1252AndComesBackUnchanged) {
   EXPECT_EQ(edit->GetWindowText(), bytes) << "untouched";
   TouchAndRestore(p, edit);
   EXPECT_EQ(p.doc().modified, 1);
-  EXPECT_EQ(edit->GetWindowText(), bytes) << "changed and changed back: every character has its byte";
+  EXPECT_EQ(edit->GetWindowText(), bytes) << "changed and changed back: every byte comes back, the undefined ones too";
 }
 
 TEST(TextCodec, Utf8LyricsShowAsTheirCharactersAndComeBackUnchanged) {
@@ -83,30 +86,30 @@ TEST(TextCodec, Utf8LyricsShowAsTheirCharactersAndComeBackUnchanged) {
   EXPECT_EQ(p.row(2).TextEdit->GetWindowText(), "plain");
 }
 
-TEST(TextCodec, ATypedCharacterIsWrittenInTheStringsOwnEncodingWhenItFits) {
+TEST(TextCodec, ATypedCharacterIsWrittenInTheSongsEncoding) {
   Program p;
   p.win()->CloseWelcome();
   ViewRows rows(p.win());
   rows.Track();
   struct Case {
     const char* name;
+    int encoding;        // the song's
     std::string before;  // the song's bytes
     const char* typed;   // UTF-8, typed at the end
     std::string after;   // the bytes read back
   };
   const Case cases[] = {
-      {"ASCII string, Latin letter: Windows-1252", "Hello", "\xC3\xA9", "Hello\xE9"},
-      {"Windows-1252 string, euro sign", "Caf\xE9", "\xE2\x82\xAC", "Caf\xE9\x80"},
-      {"string with an undefined byte keeps it", "a\x81", "\xC3\xA9", "a\x81\xE9"},
-      {"empty string, Latin letter", "", "\xC3\xA9", "\xE9"},
-      {"ASCII string, a letter Windows-1252 lacks: UTF-8", "Hello", "\xC4\x81", "Hello\xC4\x81"},
-      {"Windows-1252 string, a letter it lacks: all of it UTF-8", "Caf\xE9", "\xC4\x81",
-       "Caf\xC3\xA9\xC4\x81"},
-      {"UTF-8 string, Latin letter: stays UTF-8", "K\xC3\xB6ln", "\xC3\xA9", "K\xC3\xB6ln\xC3\xA9"},
-      {"UTF-8 string, ASCII letter", "K\xC3\xB6ln", "!", "K\xC3\xB6ln!"},
+      {"Windows-1252 song, ASCII string, Latin letter", ENC_WINDOWS1252, "Hello", "\xC3\xA9", "Hello\xE9"},
+      {"Windows-1252 song, euro sign", ENC_WINDOWS1252, "Caf\xE9", "\xE2\x82\xAC", "Caf\xE9\x80"},
+      {"Windows-1252 song, a C1 byte is kept", ENC_WINDOWS1252, "a\x81", "\xC3\xA9", "a\x81\xE9"},
+      {"Windows-1252 song, empty string", ENC_WINDOWS1252, "", "\xC3\xA9", "\xE9"},
+      {"UTF-8 song, ASCII string, a letter Windows-1252 lacks", ENC_UTF8, "Hello", "\xC4\x81", "Hello\xC4\x81"},
+      {"UTF-8 song, Latin letter", ENC_UTF8, "K\xC3\xB6ln", "\xC3\xA9", "K\xC3\xB6ln\xC3\xA9"},
+      {"UTF-8 song, ASCII letter", ENC_UTF8, "K\xC3\xB6ln", "!", "K\xC3\xB6ln!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    p.win()->SetSongEncoding(c.encoding, false);
     TStrEdit* edit = p.row(rows.Text(5, c.before)).TextEdit;
     ASSERT_EQ(edit->GetWindowText(), c.before);
     p.Key(edit, Qt::Key_End);

@@ -115,11 +115,13 @@ public:
     w->SetFocus();
     ProcessEvents();
   }
-  // Any character, not only those QTest can name as keys: each is a key press carrying its text.
+  // Any character, not only those QTest can name as keys: each is a key press carrying its text
+  // (a character beyond U+FFFF, such as an emoji, as the surrogate pair a keyboard sends).
   void Type(TWindow* w, const std::string& text) {
-    for (QChar ch : QString::fromUtf8(text.c_str())) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+    for (char32_t cp : QString::fromUtf8(text.c_str()).toUcs4()) {
+      const QString ch = QString::fromUcs4(&cp, 1);
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, ch);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, ch);
       QApplication::sendEvent(w->Widget(), &press);
       QApplication::sendEvent(w->Widget(), &release);
     }

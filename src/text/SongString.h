@@ -1,0 +1,38 @@
+// One string of a song: the bytes it was read with, and the characters they stand for in an
+// encoding. Asked for the bytes of the text the user now sees, it keeps the original bytes of
+// every character the user left alone and encodes only what changed.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "TextCodec.h"
+
+class SongString {
+public:
+  SongString(std::string bytes, int encoding);
+
+  const std::string& Bytes() const { return bytes_; }
+  int Encoding() const { return encoding_; }  // the one the characters were decoded in
+  void Decode(int encoding);                  // the same bytes read in another encoding
+  // The characters in UTF-8 as the edit shows them: a zero byte as a space, bytes the encoding
+  // does not define as U+FFFD.
+  const std::string& Shown() const { return shown_; }
+  bool HasInvalidBytes() const;
+
+  struct Unencodable {
+    size_t index = 0;  // in characters (code points) of the text asked about
+    char32_t ch = 0;
+  };
+  // The bytes to write for shown (UTF-8) in encoding. Characters kept from the original keep
+  // their bytes when encoding is the one they were decoded in; otherwise they are encoded too,
+  // except bytes that stood for no character, which are kept as they are. False, with the first
+  // character the encoding cannot hold, when there is one; *out is then unchanged.
+  bool BytesFor(const std::string& shown, int encoding, std::string* out, Unencodable* bad) const;
+
+private:
+  std::string bytes_;
+  int encoding_;
+  std::vector<TDecodedChar> chars_;
+  std::u32string shownChars_;  // one per element of chars_
+  std::string shown_;
+};

@@ -1,0 +1,147 @@
+// The text layer: which encoding a song's strings are judged to be in, what each byte shows as,
+// and the bytes written back for what the user sees.
+#include <gtest/gtest.h>
+
+#include "DetectEncoding.h"
+#include "Encodings.h"
+#include "Lyrics.h"
+#include "SongString.h"
+
+namespace {
+
+using lyrics::kSiteNameSjis;
+
+TEST(Encodings, EveryOfferedEncodingHasAConverter) {
+  for (int e = 0; e < EncodingCount(); ++e) EXPECT_TRUE(IsEncodingAvailable(EncodingName(e))) << EncodingName(e);
+}
+
+TEST(DetectEncoding, ASongOfTypicalLyricLinesIsReadInItsLanguagesEncoding) {
+  for (const lyrics::Sample& s : lyrics::Samples()) {
+    SCOPED_TRACE(s.name);
+    std::vector<std::string> strings = lyrics::Lines(s);
+    strings.insert(strings.begin(), "Melody");  // a track name in plain ASCII takes no part
+    EXPECT_EQ(EncodingName(DetectSongEncoding(strings)), EncodingName(s.index));
+  }
+}
+
+TEST(DetectEncoding, UnclearOrMixedSongs) {
+  const std::string french = lyrics::Encode("windows-1252", "À la claire fontaine, m'en allant promener");
+  struct Case {
+    const char* name;
+    std::vector<std::string> strings;
+    int expected;
+  };
+  const Case cases[] = {
+      {"no strings at all", {}, ENC_UTF8},
+      {"plain ASCII only", {"Track 1", "Hello world"}, ENC_UTF8},
+      {"valid UTF-8 only", {"Gr\xC3\xBC\xC3\x9F" "e", "\xE6\x9D\xB1\xE4\xBA\xAC"}, ENC_UTF8},
+      // One string that is not UTF-8 makes the whole song judged together: "Ã©" is valid UTF-8
+      // for é, but beside Windows-1252 lyrics it is two Windows-1252 letters.
+      {"valid UTF-8 beside Windows-1252", {french, "Caf\xC3\xA9"}, ENC_WINDOWS1252},
+      {"too little to judge", {"\xE9"}, ENC_WINDOWS1252},
+      {"one line of Russian", {lyrics::Encode("windows-1251", "Калинка, калинка моя")}, 7},
+      // Without ś or ź the detector calls it ISO-8859-2; ą is where Windows-1250 has it.
+      {"Polish without the bytes 0x80-0x9F", {lyrics::Encode("windows-1250", "Gdzie jest ten dom, co kocham ją")}, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DetectSongEncoding(c.strings), c.expected);
+  }
+}
+
+TEST(SongString, ShowsEveryCharacterAndAVisibleMarkForBytesTheEncodingDoesNotDefine) {
+  struct Case {
+    const char* name;
+    int encoding;
+    std::string bytes;
+    const char* shown;  // UTF-8
+    bool invalid;
+  };
+  const Case cases[] = {
+      {"the site name in Shift_JIS", 2, kSiteNameSjis, "【サイト名】", false},
+      // 0x81 is one of the five bytes Windows-1252 leaves undefined.
+      {"the site name read as Windows-1252", ENC_WINDOWS1252, kSiteNameSjis, "\xEF\xBF\xBDyƒTƒCƒg–¼\xEF\xBF\xBDz", true},
+      {"a Shift_JIS lead byte before a space", 2, "\x82\xa0\x81 x", "あ\xEF\xBF\xBD x", true},
+      {"a Shift_JIS lead byte at the end", 2, "\x82\xa0\x82", "あ\xEF\xBF\xBD", true},
+      {"an EUC-JP byte that starts nothing", 3, "\xa4\xa2\xff", "あ\xEF\xBF\xBD", true},
+      {"a control byte 0x1A is no mark", 6, "a\x1A", "a\x1A", false},
+      {"broken UTF-8 keeps the byte after it", ENC_UTF8, "a\xC3 b\xFF", "a\xEF\xBF\xBD b\xEF\xBF\xBD", true},
+      {"a zero byte shows as a space", 2, std::string("\x82\xa0\0\x82\xa2", 5), "あ い", false},
+      {"Greek", 9, "\xe1\xe2\xe3", "αβγ", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SongString s(c.bytes, c.encoding);
+    EXPECT_EQ(s.Shown(), c.shown);
+    EXPECT_EQ(s.HasInvalidBytes(), c.invalid);
+    std::string back;
+    ASSERT_TRUE(s.BytesFor(s.Shown(), c.encoding, &back, nullptr));
+    EXPECT_EQ(back, c.bytes) << "unchanged, the bytes come back as they were";
+  }
+}
+
+TEST(SongString, AChangedStringKeepsTheBytesOfWhatTheUserLeftAlone) {
+  struct Case {
+    const char* name;
+    int encoding;
+    std::string bytes;
+    const char* shownAfter;  // UTF-8, as the user left it
+    std::string expected;
+  };
+  const std::string invalidSjis = "\x81 ";  // a lead byte with no trail: shows as U+FFFD, then a space
+  const Case cases[] = {
+      {"あ typed after the site name", 2, kSiteNameSjis, "【サイト名】あ", kSiteNameSjis + "\x82\xa0"},
+      {"あ typed inside the site name", 2, kSiteNameSjis, "【サイトあ名】",
+       "\x81y\x83T\x83" "C\x83g\x82\xa0\x96\xbc\x81z"},
+      {"an invalid byte away from the change stays", 2, invalidSjis + kSiteNameSjis, "\xEF\xBF\xBD 【サイト】",
+       invalidSjis + "\x81y\x83T\x83" "C\x83g\x81z"},
+      {"a zero byte away from the change stays", 2, std::string("\0\x82\xa0", 3), " あい",
+       std::string("\0\x82\xa0\x82\xa2", 5)},
+      {"everything replaced", 9, "\xe1\xe2\xe3", "ψ", "\xf8"},
+      {"emptied", 2, kSiteNameSjis, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SongString s(c.bytes, c.encoding);
+    std::string back;
+    ASSERT_TRUE(s.BytesFor(c.shownAfter, c.encoding, &back, nullptr));
+    EXPECT_EQ(back, c.expected);
+  }
+}
+
+TEST(SongString, ACharacterTheEncodingCannotHoldIsNamedNotDropped) {
+  SongString s(kSiteNameSjis, 2);
+  std::string out = "untouched";
+  SongString::Unencodable bad;
+  EXPECT_FALSE(s.BytesFor("【サイト😀名】", 2, &out, &bad));
+  EXPECT_EQ(out, "untouched");
+  EXPECT_EQ(bad.index, 4u);
+  EXPECT_EQ(bad.ch, U'\U0001F600');
+
+  // Nor is a look-alike written in a character's place: Shift_JIS holds the full-width tilde, not
+  // the wave dash that some keyboards type.
+  EXPECT_FALSE(s.BytesFor("\xE3\x80\x9C", 2, &out, &bad));  // U+301C
+  EXPECT_EQ(bad.ch, U'\u301C');
+  ASSERT_TRUE(s.BytesFor("\xEF\xBD\x9E", 2, &out, &bad));  // U+FF5E
+  EXPECT_EQ(out, "\x81\x60");
+
+  // The same text in UTF-8: every character is written in it; the untouched ones too, because
+  // their Shift_JIS bytes mean something else there.
+  ASSERT_TRUE(s.BytesFor("【サイト😀名】", ENC_UTF8, &out, &bad));
+  EXPECT_EQ(out, "【サイト😀名】");
+}
+
+TEST(SongString, ReadInAnotherEncodingTheCharactersChangeAndTheBytesStay) {
+  SongString s(kSiteNameSjis + "\x81 ", ENC_WINDOWS1252);
+  EXPECT_EQ(s.Shown(), "\xEF\xBF\xBDyƒTƒCƒg–¼\xEF\xBF\xBDz\xEF\xBF\xBD ");
+  s.Decode(2);
+  EXPECT_EQ(s.Shown(), "【サイト名】\xEF\xBF\xBD ");
+  std::string out;
+  ASSERT_TRUE(s.BytesFor(s.Shown(), 2, &out, nullptr));
+  EXPECT_EQ(out, kSiteNameSjis + "\x81 ");
+  // Converted to UTF-8, a byte that stood for no character is kept as it was, not replaced.
+  ASSERT_TRUE(s.BytesFor(s.Shown(), ENC_UTF8, &out, nullptr));
+  EXPECT_EQ(out, "【サイト名】\x81 ");
+}
+
+}  // namespace
