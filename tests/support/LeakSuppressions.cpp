@@ -1,0 +1,4 @@
+// What LeakSanitizer is not to report in the sanitizer and fuzz builds: memory that the system's
+// own libraries keep for the life of the process (fontconfig's caches, made when Qt first lays
+// out text), which the program cannot free. Linked into every program that starts the GUI.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
