@@ -1,8 +1,11 @@
 // Speed of the MIDI file layer against the bare cost of its design (one hook call per byte):
-//   read  - mfread with no hook but Mf_getc           ref_read  - pull every byte through a function pointer
-//   copy  - read the song and write every event back  ref_write - push every byte through a function pointer
+//   read         - mfread with no hook but Mf_getc        ref_read  - pull every byte through a function pointer
+//   copy         - read the song and write every event back  ref_write - push every byte through a function pointer
+//   read_memory  - mfread_memory over the song's bytes, no hook at all
+//   copy_memory  - the copy, reading from the song's bytes in memory
 // over one generated 20 MB format-1 song. The summary prints MB/s and the ratios read/ref_read and
-// copy/ref_write (aims: at least 0.5 and 0.4).
+// copy/ref_write (aims: at least 0.5 and 0.4), read_memory/read (at least 3) and copy_memory/ref_write
+// (at least 0.6).
 #include "BenchCopy.h"
 #include "BenchSong.h"
 #include "midifile.h"
@@ -114,12 +117,46 @@ void BM_copy(benchmark::State& state) {
     setProcessed(state);
 }
 
+void BM_read_memory(benchmark::State& state) {
+    mf_clear_hooks();
+    Mf_report = &report;
+    const Bytes& song = files().bytes;
+    for (auto _ : state)
+        if (mfread_memory(song.data(), song.size()) != 0)
+            state.SkipWithError("mfread_memory failed");
+    setProcessed(state);
+}
+
+void BM_copy_memory(benchmark::State& state) {
+    installCopyHooks(&report);
+    Mf_getc = nullptr;
+    mf_userunning_on();
+    const Bytes& song = files().bytes;
+    for (auto _ : state) {
+        out = openStream(files().copy, "wb");
+        if (mfread_memory(song.data(), song.size()) != 0 || Mf_error)
+            state.SkipWithError("copy failed");
+        std::fclose(out);
+    }
+    in = openStream(files().copy, "rb");
+    Bytes copied;
+    for (int c; (c = getc_unlocked(in)) != -1;)
+        copied.push_back(static_cast<unsigned char>(c));
+    std::fclose(in);
+    if (copied != song)
+        state.SkipWithError("the copy differs from the song");
+    mf_clear_hooks();
+    setProcessed(state);
+}
+
 // Five runs each. The summary takes each benchmark's fastest run, which other work on the machine disturbs
 // least, and gives its speed both by the wall clock (waiting for the disk included) and by CPU time.
 BENCHMARK(BM_ref_read)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_read)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_ref_write)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_copy)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_read_memory)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_copy_memory)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Prints as usual and keeps each benchmark's shortest times per iteration for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -168,10 +205,12 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nfastest run of each, MB/s    wall clock   CPU time\n");
-    const char* const names[4][2] = {{"(r1) ref_read ", "BM_ref_read"},
+    const char* const names[6][2] = {{"(r1) ref_read ", "BM_ref_read"},
                                      {"(a)  read     ", "BM_read"},
                                      {"(r2) ref_write", "BM_ref_write"},
-                                     {"(b)  copy     ", "BM_copy"}};
+                                     {"(b)  copy     ", "BM_copy"},
+                                     {"(c)  read_mem ", "BM_read_memory"},
+                                     {"(d)  copy_mem ", "BM_copy_memory"}};
     for (const auto& n : names)
         std::printf("%s              %8.1f   %8.1f\n", n[0], reporter.mbPerSecond(n[1], false),
                     reporter.mbPerSecond(n[1], true));
@@ -183,5 +222,9 @@ int main(int argc, char** argv) {
                 ratio("BM_read", "BM_ref_read", true));
     std::printf("b/r2 (aim >= 0.4)            %8.2f   %8.2f\n", ratio("BM_copy", "BM_ref_write", false),
                 ratio("BM_copy", "BM_ref_write", true));
+    std::printf("c/a  (aim >= 3)              %8.2f   %8.2f\n", ratio("BM_read_memory", "BM_read", false),
+                ratio("BM_read_memory", "BM_read", true));
+    std::printf("d/r2 (aim >= 0.6)            %8.2f   %8.2f\n", ratio("BM_copy_memory", "BM_ref_write", false),
+                ratio("BM_copy_memory", "BM_ref_write", true));
     return 0;
 }

@@ -2,8 +2,8 @@
 # Installs what building, testing and running Palimar needs on Debian (bookworm or later).
 set -euo pipefail
 # libicu-dev: the charset detector that finds a song's text encoding; fonts-wqy-microhei: glyphs
-# for Japanese, Chinese and Korean lyrics.
-PKGS=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev
+# for Japanese, Chinese and Korean lyrics; openbox: the window manager of the desktop tests.
+PKGS=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev openbox
       qt6-base-dev libicu-dev libgl-dev xvfb xauth fonts-dejavu-core fonts-wqy-microhei)
 missing=()
 for p in "${PKGS[@]}"; do

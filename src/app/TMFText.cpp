@@ -38,6 +38,18 @@ TMyDecFrame::TMyDecFrame(TWindow* parent, const std::string& title, TWindow* cli
 
 TMyDecFrame::~TMyDecFrame() = default;
 
+void TMyDecFrame::SetupWindow() {
+  TDecoratedFrame::SetupWindow();
+  // The keyboard's way into the control bar; Tab goes on through it and back to the chosen row.
+  if (TMFText* app = App(); app && app->measureSpinner) AddFocusKey("Ctrl+M", app->measureSpinner->edit);
+}
+
+bool TMyDecFrame::SettleField(int id) {
+  // Exit is never held up by a number out of range, as closing the frame is not.
+  if (id == 1) return true;
+  return TDecoratedFrame::SettleField(id);
+}
+
 bool TMyDecFrame::HoldFocusHWnd(TWindow* losing, TWindow* gaining) {
   if (IsChild(losing)) {
     // Leaving the main window for the control bar: remember where to come back to.

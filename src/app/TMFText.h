@@ -28,6 +28,8 @@ public:
   TMyDecFrame(TWindow* parent, const std::string& title, TWindow* client);
   ~TMyDecFrame() override;
   bool HoldFocusHWnd(TWindow* losing, TWindow* gaining) override;
+  void SetupWindow() override;
+  bool SettleField(int id) override;
 
   TControlBar* controlBar = nullptr;
 };

@@ -32,6 +32,10 @@ struct MFRow {
     TControl* TypeCtl;   // type label, "Time Signature" label, or the track button
     uint32_t Time;       // clicks from the start of the row's track; 0 for track rows
     int16_t Type;        // 1..15 text, TIMESIGTYPE, TRACKNUMTYPE; 0 for an unused slot
+    // The event the row was read from: its number among the text and time-signature events of its
+    // track chunk, counted from 0. -1 for a string the user inserted (and for track rows). Saving
+    // writes a read string where its event stood.
+    int32_t SourceEvent = -1;
 };
 
 // The label text of a position, "%5d/%2d/%4d".
@@ -40,6 +44,9 @@ std::string FormatMBC(MBC mbc);
 class SongDocument {
 public:
     std::string fileName;  // empty while no song is open
+    // The song file's bytes as they were read when the song was opened. The strings live in the rows;
+    // every other event of the song is here, and saving reads it from here, never from the file again.
+    std::vector<unsigned char> songBytes;
     int16_t numRows = 0, format = 0, numTracks = 0, cpq = 0, lastMeasure = 0;
     std::array<MFRow, MAXROWS> MFText{};  // rows 0..numRows-1 in use, track blocks in file order
     int16_t trackNumber = 0, notWrittenIndex = 0;

@@ -104,6 +104,7 @@ void TMyWindow::CmInsert(int commandId) {
   MFRow& row = doc.MFText[static_cast<size_t>(n)];
   row.Type = type;
   row.Time = t;
+  row.SourceEvent = -1;  // the slot still holds a copy of the row that moved down
   // The label shows the position as typed; loading the saved song normalises it.
   row.TypeCtl = MakeLabel(typeNames[type], n, kTypeLabelX);
   row.MBCLabel = MakeLabel(FormatMBC(mbc), n, kMBCLabelX);
@@ -111,6 +112,8 @@ void TMyWindow::CmInsert(int commandId) {
   row.MBCLabel->Create();
   row.TextEdit->Create();
   row.TypeCtl->Create();
+  OrderTabStops();
+  ScrollRowIntoView(n);  // the new string is shown, where the user can see what was made
   UpdateWindow();
 
   // A new string is a change that Exit and Open must not let go unsaved.

@@ -3,7 +3,7 @@
 #include "Modal.h"
 
 TFileHandler::TFileHandler()
-    : filter_{{"Corvel Files (*.cv)", "*.cv"}, {"Midi Files (*.mid)", "*.mid"}, {"All Files (*.*)", "*.*"}} {}
+    : filter_{{"Corvel Files (*.cv)", "*.cv"}, {"Midi Files (*.mid)", "*.mid;*.kar"}, {"All Files (*.*)", "*.*"}} {}
 
 int16_t TFileHandler::OpenDialog(const std::string& initialName) {
   TFileDialogRequest r{false, "Open File", initialDir_, filter_, nFilterIndex, initialName,
@@ -17,7 +17,7 @@ int16_t TFileHandler::OpenDialog(const std::string& initialName) {
 
 int16_t TFileHandler::SaveDialog(const std::string& initialName) {
   TFileDialogRequest r{true, "Save File", initialDir_, filter_, nFilterIndex, initialName,
-                       OFN_OVERWRITEPROMPT | OFN_SHOWHELP};
+                       OFN_OVERWRITEPROMPT | OFN_SHOWHELP, saveCheck};
   TFileDialogResult res = RunFileDialog(r);
   if (!res.ok) return 0;
   file_ = res.path;

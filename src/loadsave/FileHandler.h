@@ -1,6 +1,7 @@
 // The Open and Save dialogs with the program's filter list, titles and starting folder. The main
 // window derives from it and runs the dialogs on itself; the chosen path is kept until the next one.
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,10 @@ public:
   virtual void SetFilter(const FilterList& filters);
   virtual void SetInitialDir(const std::string& folder);
   virtual std::string GetFileName();  // the path as chosen: this file system is case-sensitive
+
+  // Asked about the path chosen in the Save dialog before the dialog closes (and before it asks
+  // to replace a file); false keeps the dialog open. Empty: any path.
+  std::function<bool(const std::string&)> saveCheck;
 
   int nFilterIndex = 1;  // 1-based; the dialogs write the user's choice back
   const std::string& InitialDir() const { return initialDir_; }

@@ -2,6 +2,7 @@
 // chunk, text event and time signature, each labelled with its Measure/Beat/Click.
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "Modal.h"
 #include "SourceFile.h"
@@ -13,6 +14,7 @@ namespace {
 // Position in the file being read: which track chunk, and how many text events it has had.
 int trackIndex = -1;
 int32_t textOrdinal = 0;
+int32_t rowEventOrdinal = 0;  // text and time-signature events of the chunk so far: what a row's SourceEvent counts
 
 // The first read checks the whole file before the document is touched.
 std::string checkMessage;
@@ -31,13 +33,18 @@ void storeHeaderHook(int16_t format, int16_t ntrks, int16_t division) {
 void trackBeginHook() {
   ++trackIndex;
   textOrdinal = 0;
+  rowEventOrdinal = 0;
   MyMainWindow->AddTrackRow();
 }
 void textEventHook(int type, int32_t len, const unsigned char* msg) {
   MyMainWindow->AddTextRow(type, len, msg);
   ++textOrdinal;
+  ++rowEventOrdinal;
 }
-void timeSignatureHook(int nn, int dd, int, int) { MyMainWindow->AddTimeSignature(nn, dd, mf_get_clicks()); }
+void timeSignatureHook(int nn, int dd, int, int) {
+  MyMainWindow->AddTimeSignature(nn, dd, mf_get_clicks());
+  ++rowEventOrdinal;
+}
 void trackFinishHook() { MyMainWindow->EndTrack(); }
 void reportHook(const char* msg) { MyMainWindow->ErrorBox(msg); }
 
@@ -57,7 +64,9 @@ std::string FitToCaption(const std::string& prefix, const std::string& path) {
 std::string TMyWindow::CaptionFor(const std::string& path) const { return FitToCaption("Palimar: ", path); }
 
 bool TMyWindow::LoadSong(const std::string& path) {
-  if (!openSourceFile(path.c_str())) {
+  // The file is read once, whole; the song is checked, loaded and later saved from these bytes.
+  std::vector<unsigned char> bytes;
+  if (!readSongFile(path, bytes)) {
     ShowMessageBox(this, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
@@ -65,15 +74,13 @@ bool TMyWindow::LoadSong(const std::string& path) {
   // Read the whole song once without touching the document: a malformed file, or one whose
   // time is not counted in clicks per quarter note, leaves the song on screen as it was.
   mf_clear_hooks();
-  Mf_getc = readSourceByte;
   Mf_fileheader = checkHeader;
   Mf_report = checkReport;
   checkMessage.clear();
   sawHeader = false;
   checkDivision = 0;
-  int failed = mfread();
+  int failed = mfread_memory(bytes.data(), bytes.size());
   if (failed || (sawHeader && checkDivision <= 0)) {
-    closeSourceFile();
     mf_clear_hooks();
     if (failed)
       ErrorBox(checkMessage);
@@ -83,8 +90,9 @@ bool TMyWindow::LoadSong(const std::string& path) {
                                  : "This song has a division of 0 clicks per quarter note: it cannot be edited");
     return false;
   }
-  std::rewind(sourceFile);
 
+  // A new song shows from its first row, whatever the window showed before.
+  Scroller->ScrollTo(0, 0);
   ClearRows();
   RBList.clear();
   doc.TSMap.clear();
@@ -94,9 +102,9 @@ bool TMyWindow::LoadSong(const std::string& path) {
   tooManyShown_ = false;
   trackIndex = -1;
   textOrdinal = 0;
+  rowEventOrdinal = 0;
 
   mf_clear_hooks();
-  Mf_getc = readSourceByte;
   Mf_fileheader = storeHeaderHook;
   Mf_trackbegin = trackBeginHook;
   Mf_textevent = textEventHook;
@@ -105,12 +113,13 @@ bool TMyWindow::LoadSong(const std::string& path) {
   Mf_report = reportHook;
 
   doc.ResetMap();
-  mfread();
+  mfread_memory(bytes.data(), bytes.size());
   // The last span reaches to the measure where reading stopped.
   doc.CloseMap(mf_get_clicks());
-  closeSourceFile();
   MakeTrackButtons();
+  OrderTabStops();
   doc.fileName = path;
+  doc.songBytes = std::move(bytes);
   FindSongEncoding();
   return true;
 }
@@ -165,6 +174,7 @@ void TMyWindow::AddTextRow(int type, int32_t length, const unsigned char* bytes)
   // user leaves alone is saved unchanged.
   std::string text(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length > 0 ? length : 0));
   row.Type = static_cast<int16_t>(type);
+  row.SourceEvent = rowEventOrdinal;
   auto* typeLabel = MakeLabel(typeNames[type & 0x0F], r, 100);
   row.TypeCtl = typeLabel;
   row.TextEdit = MakeStrEdit(text, r);
@@ -184,6 +194,7 @@ void TMyWindow::AddTimeSignature(int nn, int dd, uint32_t t) {
   MFRow& row = doc.MFText[static_cast<size_t>(r)];
   row.Type = TIMESIGTYPE;
   row.Time = t;
+  row.SourceEvent = rowEventOrdinal;
   char text[40];
   std::snprintf(text, sizeof text, "Time Signature: %d/%d", nn, static_cast<int>(den));
   auto* label = MakeLabel(text, r, 100);

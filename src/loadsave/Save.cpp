@@ -1,17 +1,17 @@
-// Saving a song. The document keeps only the strings; everything else is still in the source file, so
-// the source is read again and each of its events is copied into the new file while the current strings
-// are merged in at their times. The new file is a temporary file beside the destination until it is
-// complete, and only then takes the destination's name.
+// Saving a song. The document keeps the strings in its rows and every other event in the song's bytes,
+// read whole when the song was opened; those bytes are read again and each of their events is copied
+// into the new file while the current strings are merged in. The new file is a temporary file beside the
+// destination until it is complete, and only then takes the destination's name.
 #include "Save.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <filesystem>
 
-#include "SourceFile.h"
 #include "TMyWindow.h"
 #include "midifile.h"
 
@@ -94,10 +94,6 @@ private:
   std::string path_;
 };
 
-struct SourceCloser {
-  ~SourceCloser() { closeSourceFile(); }
-};
-
 // After a save, nothing of it is left in the reader's and writer's tables.
 struct HookCleaner {
   ~HookCleaner() {
@@ -118,12 +114,54 @@ int closeAndSyncFile(FILE* f) {
 
 // ---------------------------------------------------------------------------------------------------------
 // Hooks
+//
+// Within a track, every source event keeps its place: a string read from the song is written where its
+// event stood (with its current text, or not at all once deleted), a time signature is copied where it
+// stood. A string the user inserted follows the row before it in the table and is written before the
+// first later source event, so it goes in right after the string it was inserted after, and before
+// any event of a later time. The end of track keeps its time unless an inserted string lies later.
+
+namespace {
+
+int32_t rowEventOrdinal = 0;  // text and time-signature events of the chunk so far (as loading counts them)
+bool sawEndOfTrack = false;   // the chunk's end-of-track event, and its time
+uint32_t endOfTrackClicks = 0;
+
+// The row at the merge's place in the current track's block, or null at the block's end.
+MFRow* pendingRow() {
+  SongDocument& doc = saveWindow->doc;
+  if (!trackHasRow || doc.notWrittenIndex >= doc.numRows) return nullptr;
+  MFRow& row = doc.MFText[static_cast<size_t>(doc.notWrittenIndex)];
+  return row.Type == TRACKNUMTYPE ? nullptr : &row;
+}
+
+void writeRowString(const MFRow& row) {
+  const std::string text = row.TextEdit ? row.TextEdit->GetWindowText() : std::string();
+  mf_put_meta(row.Time - lastWrittenClicks, row.Type, reinterpret_cast<const unsigned char*>(text.data()),
+              static_cast<int32_t>(text.size()));
+  lastWrittenClicks = row.Time;
+}
+
+// Writes the inserted strings waiting at the merge's place that are due before a source event at time
+// now; with all set, every row left in the block (at the end of the chunk).
+void writeInsertedStrings(uint32_t now, bool all) {
+  while (MFRow* row = pendingRow()) {
+    if (!all && (row->SourceEvent >= 0 || row->Time > now)) return;
+    if (row->Type != TIMESIGTYPE) writeRowString(*row);
+    ++saveWindow->doc.notWrittenIndex;
+  }
+}
+
+}  // namespace
 
 void saveHeaderHook(int16_t format, int16_t ntrks, int16_t division) { mf_put_header(format, ntrks, division); }
 
 void saveTrackBeginHook() {
   ++trackIndex;
   textOrdinal = 0;
+  rowEventOrdinal = 0;
+  sawEndOfTrack = false;
+  endOfTrackClicks = 0;
   lastWrittenClicks = 0;
   // Each track block of the table starts with its track row; a chunk the table had no room for has none.
   SongDocument& doc = saveWindow->doc;
@@ -134,38 +172,32 @@ void saveTrackBeginHook() {
   trackOpen = true;
 }
 
-// Runs before a source event whose delta is not 0, while mf_get_clicks() is still the previous event's
-// time: the strings due by the coming event go first.
-void saveDeltaHook(uint32_t delta) { writeStringsUpTo(saveWindow, delta); }
-
-void writeStringsUpTo(TMyWindow* window, uint32_t delta) {
-  SongDocument& doc = window->doc;
-  while (doc.notWrittenIndex < doc.numRows) {
-    const MFRow& row = doc.MFText[static_cast<size_t>(doc.notWrittenIndex)];
-    if (row.Type == TRACKNUMTYPE) return;  // the next track's block
-    if (row.Type == TIMESIGTYPE) {         // the event itself is copied from the source
-      ++doc.notWrittenIndex;
-      continue;
-    }
-    if (delta != 0 && row.Time > mf_get_clicks() + delta) return;  // waits for a later event
-    const std::string text = row.TextEdit ? row.TextEdit->GetWindowText() : std::string();
-    mf_put_meta(row.Time - lastWrittenClicks, row.Type, reinterpret_cast<const unsigned char*>(text.data()),
-                static_cast<int32_t>(text.size()));
-    lastWrittenClicks = row.Time;
-    ++doc.notWrittenIndex;
-  }
-}
-
 void saveEventHook(int status, int metatype, const unsigned char* data, int32_t count) {
   const uint32_t now = mf_get_clicks();
+  writeInsertedStrings(now, false);
   const uint32_t delta = now - lastWrittenClicks;
   if (status == 0xFF) {
-    // The end of track is written when the chunk ends, after the strings that follow the last event.
-    if (metatype == 0x2F) return;
-    if (metatype >= 0x01 && metatype <= 0x0F) {
-      const bool copy = textEventHasNoRow();
-      ++textOrdinal;
-      if (!copy) return;  // its delta passes on to the next event written
+    // The end of track is written when the chunk ends, after any later inserted string.
+    if (metatype == 0x2F) {
+      sawEndOfTrack = true;
+      endOfTrackClicks = now;
+      return;
+    }
+    const bool isText = metatype >= 0x01 && metatype <= 0x0F;
+    if (isText || metatype == 0x58) {
+      const int32_t ordinal = rowEventOrdinal++;
+      MFRow* row = pendingRow();
+      if (row && row->SourceEvent != ordinal) row = nullptr;
+      if (row) ++saveWindow->doc.notWrittenIndex;
+      if (isText) {
+        const bool copy = textEventHasNoRow();
+        ++textOrdinal;
+        if (row) {
+          writeRowString(*row);
+          return;
+        }
+        if (!copy) return;  // deleted: its delta passes on to the next event written
+      }
     }
     mf_put_meta(delta, metatype, data, count);
   } else if (status == 0xF0) {
@@ -180,33 +212,34 @@ void saveEventHook(int status, int metatype, const unsigned char* data, int32_t 
 
 void saveEndOfTrackHook() {
   if (!trackOpen) return;
-  writeStringsUpTo(saveWindow, 0);
-  mf_close_track(0, destFile);
+  writeInsertedStrings(0, true);
+  // A chunk without an end-of-track event ends with its last event.
+  const uint32_t end = sawEndOfTrack && endOfTrackClicks > lastWrittenClicks ? endOfTrackClicks : lastWrittenClicks;
+  mf_close_track(end - lastWrittenClicks, destFile);
   trackOpen = false;
 }
 
 // ---------------------------------------------------------------------------------------------------------
 
 bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::string& destPath) {
-  namespace fs = std::filesystem;
-  SongDocument& doc = window->doc;
-
-  if (!openSourceFile(sourcePath.c_str())) {
-    window->ErrorBox("Unable to open source file");
-    return false;
-  }
-  SourceCloser sourceCloser;
-
-  // The same file is judged by the file system, so another spelling of the path, a symbolic link or a
-  // hard link to the song is refused too: writing it would destroy what is being read.
+  // Save As never replaces the song's own file. The same file is judged by the file system too, so
+  // another spelling of the path, a symbolic link or a hard link to the song is refused as well.
   struct stat src{}, dst{};
-  const bool haveSource = ::fstat(::fileno(sourceFile), &src) == 0;
-  const bool destExists = ::stat(destPath.c_str(), &dst) == 0;
-  if (haveSource && destExists && src.st_dev == dst.st_dev && src.st_ino == dst.st_ino) {
+  const bool sameFile = ::stat(sourcePath.c_str(), &src) == 0 && ::stat(destPath.c_str(), &dst) == 0 &&
+                        src.st_dev == dst.st_dev && src.st_ino == dst.st_ino;
+  if (sourcePath == destPath || sameFile) {
     window->ErrorBox("Cannot overwrite same file");
     return false;
   }
+  return writeSong(window, destPath);
+}
 
+bool writeSong(TMyWindow* window, const std::string& destPath) {
+  namespace fs = std::filesystem;
+  SongDocument& doc = window->doc;
+
+  struct stat dst{};
+  const bool destExists = ::stat(destPath.c_str(), &dst) == 0;
   // A link chosen as the destination stays a link: the file it points to receives the song.
   fs::path target = destPath;
   std::error_code ec;
@@ -224,11 +257,9 @@ bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::strin
   HookCleaner hookCleaner;
   mf_clear_hooks();
   saveWindow = window;
-  Mf_getc = readSourceByte;
   Mf_putc = saveByteOutput;
   Mf_fileheader = saveHeaderHook;
   Mf_trackbegin = saveTrackBeginHook;
-  Mf_deltatime = saveDeltaHook;
   Mf_anyevent = saveEventHook;
   Mf_trackfinish = saveEndOfTrackHook;
   Mf_report = saveReport;
@@ -241,19 +272,13 @@ bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::strin
   trackOpen = false;
   doc.notWrittenIndex = 0;
 
-  if (mfread() != 0 || Mf_error) {
+  // The song as it was read at Open: the file on disk may have changed since, and plays no part.
+  if (mfread_memory(doc.songBytes.data(), doc.songBytes.size()) != 0 || Mf_error) {
     mf_clear_error();
-    return false;  // the reader or the writer has shown its message
+    return false;  // the writer has shown its message
   }
-  if (std::ferror(sourceFile)) {
-    window->ErrorBox("Error reading source file");
-    return false;
-  }
-  // Strings left over belong to tracks the source no longer has: it was changed since it was opened.
-  if (doc.notWrittenIndex != doc.numRows) {
-    window->ErrorBox("The song file has changed since it was opened");
-    return false;
-  }
+  // The table was read from these same bytes, so every track block met its chunk.
+  assert(doc.notWrittenIndex == doc.numRows);
   if (!temp.Close()) {
     window->ErrorBox("Error closing file");
     return false;

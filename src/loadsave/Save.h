@@ -1,8 +1,8 @@
-// Saving a song: the source file is read again and, from inside the reader's hooks, written anew with
-// the document's current strings merged into each track at their times. saveSong does the whole job and
-// installs the hooks itself; the hooks are declared here so that tests and benchmarks can name them.
-// A save never damages a file: it writes a temporary file beside the destination and moves it into place
-// only when every byte is on disk.
+// Saving a song: the song's bytes, held since it was opened, are read again and, from inside the
+// reader's hooks, written anew with the document's current strings in place. writeSong does the whole
+// job and installs the hooks itself; the hooks are declared here so that tests and benchmarks can name
+// them. A save never damages a file: it writes a temporary file beside the destination and moves it into
+// place only when every byte is on disk.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -10,21 +10,26 @@
 
 class TMyWindow;
 
+// Save As: writes the song to destPath unless that is the song's own file (sourcePath, by name or by the
+// file system), which gets "Cannot overwrite same file".
 // True when the new file was written and moved into place. Every failure has been shown to the user
 // (on the window) and leaves the destination as it was. The document and its rows are not changed.
 bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::string& destPath);
 
+// Writes the song as the user sees it to any path, the song's own file included: nothing is read from
+// disk, and the destination is replaced in one step. Results as saveSong's.
+bool writeSong(TMyWindow* window, const std::string& destPath);
+
 // ---- The hooks saveSong installs (valid only while saveSong runs).
 void saveHeaderHook(int16_t format, int16_t ntrks, int16_t division);
 void saveTrackBeginHook();
-void saveDeltaHook(uint32_t delta);
+// Every source event, in file order: copied, or replaced by its row's current string; the inserted
+// strings due before it go first.
 void saveEventHook(int status, int metatype, const unsigned char* data, int32_t count);
-// The end of a source track chunk: its remaining strings, then the end of track. Installed as the
-// reader's track-finish hook, so a track that lacks an end-of-track event is closed as well.
+// The end of a source track chunk: the strings left in its block, then the end of track at the time the
+// source gave it (or later, after an inserted string). Installed as the reader's track-finish hook, so a
+// chunk that lacks an end-of-track event is closed as well.
 void saveEndOfTrackHook();
-// Writes the current track's pending strings whose time is not later than the coming event's
-// (mf_get_clicks() + delta); delta 0 writes every string left in the track.
-void writeStringsUpTo(TMyWindow* window, uint32_t delta);
 int writeDestByte(int c);  // one byte to destFile; the byte, or -1 on failure
 
 extern FILE* destFile;  // the temporary file being written, while saveSong runs

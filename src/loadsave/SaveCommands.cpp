@@ -1,5 +1,6 @@
 // File > SaveAs and the question asked before unsaved strings would be lost (on Exit and on Open).
 #include <cstdio>
+#include <filesystem>
 
 #include "Modal.h"
 #include "Save.h"
@@ -7,9 +8,10 @@
 
 namespace {
 
-// The song's name as the prompt shows it: no drive, no folder, no extension.
+// The song's name as the prompt shows it: no folder, no extension. Only '/' parts folders here:
+// ':' and '\' are letters of a name ("Live: Take 2.mid").
 std::string SongName(const std::string& path) {
-  const size_t slash = path.find_last_of("/\\:");
+  const size_t slash = path.find_last_of('/');
   std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   const size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);
@@ -84,7 +86,16 @@ bool TMyWindow::SaveAs() {
   // A character the song's encoding cannot hold is settled before anything is asked or written.
   int encoding;
   if (!ChooseSavingEncoding(&encoding)) return false;
-  if (!SaveDialog("")) return false;
+  // The open song is refused in the dialog, before it would ask to replace the file.
+  saveCheck = [this](const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::equivalent(path, doc.fileName, ec) || ec) return true;
+    ErrorBox("Cannot overwrite same file");
+    return false;
+  };
+  const int16_t chosen = SaveDialog("");
+  saveCheck = nullptr;
+  if (!chosen) return false;
   const std::string destination = GetFileName();
   SavingEncoding saving(this, encoding);
   if (!saveSong(this, doc.fileName, destination)) return false;

@@ -1,32 +1,48 @@
 #include "SourceFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include "midifile.h"
+#include <cerrno>
+#include <exception>
 
-FILE* sourceFile = nullptr;
+namespace {
 
-int readSourceByte() {
-  int c = getc_unlocked(sourceFile);
-  return c == EOF ? -1 : c;
-}
+// Closes the descriptor however the read ends.
+struct Descriptor {
+  int fd;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
 
-bool openSourceFile(const char* path) {
-  closeSourceFile();
-  sourceFile = std::fopen(path, "rb");
-  if (!sourceFile) return false;
-  // A folder opens here but reads as nothing: it is not a song.
-  struct stat st;
-  if (fstat(fileno(sourceFile), &st) != 0 || S_ISDIR(st.st_mode)) {
-    closeSourceFile();
+}  // namespace
+
+bool readSongFile(const std::string& path, std::vector<unsigned char>& bytes) {
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer that may never come.
+  Descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+  if (file.fd < 0) return false;
+  struct stat st{};
+  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) return false;
+
+  std::vector<unsigned char> data;
+  try {
+    data.resize(static_cast<size_t>(st.st_size));
+  } catch (const std::exception&) {  // more than memory holds
     return false;
   }
-  std::setvbuf(sourceFile, nullptr, _IOFBF, 1 << 16);
+  // One read takes the whole file; the loop only goes round again when the system hands out less (a
+  // file larger than one read may give, or one cut short while it is read).
+  size_t got = 0;
+  while (got < data.size()) {
+    const ssize_t n = ::read(file.fd, data.data() + got, data.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  data.resize(got);
+  bytes = std::move(data);
   return true;
 }
-
-void closeSourceFile() {
-  if (sourceFile) std::fclose(sourceFile);
-  sourceFile = nullptr;
-}
-

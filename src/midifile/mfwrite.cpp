@@ -181,13 +181,63 @@ void mf_close_track(uint32_t delta, FILE* stream) {
     Mf_laststatus = 0;
 }
 
-int32_t mf_put_midi(uint32_t delta, int status, int chan, const unsigned char* data, int32_t count) {
+namespace {
+
+// mf_put_midi for what a copy writes nearly every time: a delta of one or two bytes, a channel up to 15,
+// one or two data bytes, a writer in good order. Straight calls of the output hook, the count added once;
+// false when the event is not of that kind (nothing written then).
+inline bool putShortChannelEvent(uint32_t delta, unsigned char st, int chan, const unsigned char* data,
+                                 int32_t count) {
+    int (*const put)(int) = Mf_putc;
+    if (delta >= 0x4000 || static_cast<unsigned char>(chan) > 15 || count < 1 || count > 2 || put == nullptr ||
+        Mf_error != 0) [[unlikely]]
+        return false;
+    const bool withStatus = Mf_userunning == 0 || Mf_laststatus != st || data[0] >= 0x80;
+    Mf_laststatus = st;
+    uint32_t written = 0;
+    if (delta >= 0x80) {
+        if (put(static_cast<int>(0x80 | (delta >> 7))) < 0) [[unlikely]]
+            goto failed;
+        ++written;
+    }
+    if (put(static_cast<int>(delta & 0x7F)) < 0) [[unlikely]]
+        goto failed;
+    ++written;
+    if (withStatus) {
+        if (put(st) < 0) [[unlikely]]
+            goto failed;
+        ++written;
+    }
+    if (put(data[0]) < 0) [[unlikely]]
+        goto failed;
+    ++written;
+    if (count > 1) {
+        if (put(data[1]) < 0) [[unlikely]]
+            goto failed;
+        ++written;
+    }
+    Mf_bytecount += written;
+    return true;
+failed:
+    Mf_bytecount += written;  // mf_fail may leave by an exception: count first
+    mf_fail("error writing");
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Any channel event, whatever its delta, channel and count; and the writer's state whatever it is.
+[[gnu::noinline]] int32_t putChannelEvent(uint32_t delta, int status, int chan, const unsigned char* data,
+                                          int32_t count) {
     Output out;
     out.varlen(delta);
     if (static_cast<unsigned char>(chan) > 15 && out.ok()) [[unlikely]]
         warnChannel();
     const auto st = static_cast<unsigned char>(status);
-    // Without its status, a first data byte of 0x80 or more would read back as a status of its own.
+    // A first data byte with bit 7 set would be read back as a status byte: such an event always
+    // carries its own status, whatever the last one was.
     if (Mf_userunning == 0 || Mf_laststatus != st || count < 1 || data[0] >= 0x80)
         out.byte(st);
     Mf_laststatus = st;
@@ -199,6 +249,14 @@ int32_t mf_put_midi(uint32_t delta, int status, int chan, const unsigned char* d
     for (int32_t i = 2; i < count; ++i)
         out.byte(data[i]);
     return out.ok() ? count : -1;
+}
+
+}  // namespace
+
+int32_t mf_put_midi(uint32_t delta, int status, int chan, const unsigned char* data, int32_t count) {
+    if (putShortChannelEvent(delta, static_cast<unsigned char>(status), chan, data, count)) [[likely]]
+        return Mf_error == 0 ? count : -1;
+    return putChannelEvent(delta, status, chan, data, count);
 }
 
 int32_t mf_put_meta(uint32_t delta, int type, const unsigned char* data, int32_t length) {

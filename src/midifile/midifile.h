@@ -1,9 +1,11 @@
 // Standard MIDI File reader and writer: plain functions driven through module-level hooks.
-// To read, assign Mf_getc and the event hooks you want (clear the ones a previous caller left), then call
-// mfread(); to write, assign Mf_putc and call the mf_put_* operations. Errors reach Mf_report, never an exit.
+// To read, assign the event hooks you want (clear the ones a previous caller left), then call mfread()
+// with Mf_getc assigned, or mfread_memory() with the song's bytes; to write, assign Mf_putc and call the
+// mf_put_* operations. Errors reach Mf_report, never an exit.
 #ifndef PALIMAR_MIDIFILE_H
 #define PALIMAR_MIDIFILE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -60,7 +62,11 @@ extern int16_t Mf_error;  // nonzero once mf_fail has run; cleared at the start 
 // Reads the whole input. 0 = the input ended at a chunk boundary; nonzero = an error was reported through
 // Mf_report and the read abandoned (hooks may have run for the events before it; the caller cleans up).
 int mfread();
-uint32_t mf_get_clicks();  // for hooks: the time of the event they are handling
+// The same read from a block of bytes in memory instead of Mf_getc (which it neither needs nor calls):
+// no call per byte, and each message's bytes are copied in one piece. Hooks, results and errors are
+// those of mfread; the end of the block is the end of the input.
+int mfread_memory(const unsigned char* data, size_t size);
+inline uint32_t mf_get_clicks() { return Mf_clicks; }  // for hooks: the time of the event they are handling
 // Every hook of the reader and the writer back to none: a caller that reads or writes starts from here
 // and then installs what it needs, so nothing a previous caller left is called.
 void mf_clear_hooks();
@@ -85,8 +91,9 @@ void mf_open_track(FILE* stream, uint32_t length);
 void mf_close_track(uint32_t delta, FILE* stream);
 // Events, after their delta time. Each returns count or length, or -1 when not all of it was written.
 // status holds the channel; chan serves only a warning on stderr when it is above 15. With Mf_userunning
-// set, a status equal to the last one written in the track is left out; meta events, sysex events and
-// track boundaries end running status.
+// set, a status equal to the last one written in the track is left out when the first data byte is
+// below 0x80 (a higher one would read back as a status); meta events, sysex events and track boundaries
+// end running status.
 int32_t mf_put_midi(uint32_t delta, int status, int chan, const unsigned char* data, int32_t count);
 int32_t mf_put_meta(uint32_t delta, int type, const unsigned char* data, int32_t length);
 int32_t mf_put_sysex(uint32_t delta, const unsigned char* data, int32_t length);  // data[0] is 0xF0

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QKeyEvent>
 
 #include "Modal.h"
 
@@ -16,6 +17,15 @@ class PDialog : public QDialog {
 public:
   PDialog(TDialog* owner, QWidget* parent) : QDialog(parent), owner_(owner) {}
   void reject() override { owner_->EndDialog(IDCANCEL); }  // Escape and the system menu's Close
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+      owner_->EvEnter();
+      return;
+    }
+    QDialog::keyPressEvent(e);
+  }
 
 private:
   TDialog* owner_;
@@ -31,6 +41,8 @@ TPoint TDialog::DialogUnitsToPixels(int x, int y) const { return {x * baseX_ / 4
 QWidget* TDialog::MakeWidget(QWidget* parentWidget) {
   QWidget* owner = parentWidget ? parentWidget->window() : nullptr;
   auto* d = new PDialog(this, owner);
+  // Modal from the moment it is shown: the dialog is shown when it is created, before it runs.
+  d->setWindowModality(Qt::ApplicationModal);
   Qt::WindowFlags flags = Qt::Dialog;
   if (template_ && !template_->caption) flags |= Qt::FramelessWindowHint;
   d->setWindowFlags(flags);
@@ -114,6 +126,45 @@ void TDialog::SetupWindow() {
     }
   }
   TWindow::SetupWindow();
+  // A group of radio buttons is one stop of the keyboard, and the arrows choose within it.
+  if (template_)
+    for (const TControlTemplate& c : template_->controls)
+      if (c.kind == TControlKind::RadioButton && c.groupId)
+        if (auto* r = dynamic_cast<TRadioButton*>(ChildWithId(c.id))) {
+          r->SetKeyboardGroup(true);
+          r->UpdateGroupTabStop();
+        }
+  KeepOnScreen();
+}
+
+void TDialog::KeepOnScreen() {
+  QWidget* d = Widget();
+  if (!d) return;
+  // The frame the window manager adds is not known before the dialog is shown: take the one of the
+  // window it stands over.
+  QWidget* over = Parent && Parent->Widget() ? Parent->Widget()->window() : nullptr;
+  QMargins frame(8, 32, 8, 8);
+  if (over && over->isVisible()) {
+    QRect outer = over->frameGeometry(), inner = over->geometry();
+    frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                     outer.bottom() - inner.bottom());
+  }
+  TRect a = ScreenWorkArea(Parent ? Parent : this);
+  QRect area(a.left + frame.left(), a.top + frame.top(), a.Width() - frame.left() - frame.right(),
+             a.Height() - frame.top() - frame.bottom());
+  QRect g = d->geometry();
+  int x = std::max(area.left(), std::min(g.left(), area.right() + 1 - g.width()));
+  int y = std::max(area.top(), std::min(g.top(), area.bottom() + 1 - g.height()));
+  if (x != g.left() || y != g.top()) MoveWindow(x, y, g.width(), g.height(), false);
+}
+
+void TDialog::EvEnter() {
+  TWindow* focus = GetFocus();
+  if (auto* b = dynamic_cast<TPushButton*>(focus); b && b->IsWindowEnabled()) {
+    b->Click();
+    return;
+  }
+  if (auto* ok = dynamic_cast<TButton*>(ChildWithId(IDOK)); ok && ok->IsWindowEnabled()) ok->Click();
 }
 
 int TDialog::Execute() {

@@ -17,6 +17,11 @@ public:
   TPoint DialogUnitsToPixels(int x, int y) const;
   void EvChildNotify(int id, int code) override;  // OK and Cancel end the dialog
   void SetupWindow() override;  // binds the template's controls, then creates them
+  // Moves the dialog, keeping its size, so that it lies wholly in the work area of the screen
+  // that shows its parent.
+  void KeepOnScreen();
+  // Enter: presses the focused push button, else OK when it is enabled.
+  void EvEnter();
 
 protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;

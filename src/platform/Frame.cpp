@@ -5,9 +5,11 @@
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "Application.h"
+#include "Modal.h"
 
 namespace {
 
@@ -27,6 +29,12 @@ public:
   QVBoxLayout* layout_;
 
 protected:
+  bool event(QEvent* e) override {
+    // Activated with no focus inside, Qt would hand the focus to the first tab stop, a string
+    // nobody chose: the frame passes it on by its own rule first.
+    if (e->type() == QEvent::WindowActivate && !focusWidget()) owner_->SetFocus();
+    return QWidget::event(e);
+  }
   void closeEvent(QCloseEvent* e) override {
     // Every way out asks the windows first; a refusal keeps the program running.
     if (owner_->CanClose()) {
@@ -176,14 +184,38 @@ std::string TFrameWindow::MenuItemShortcut(int id) const {
   return a ? a->shortcut().toString(QKeySequence::PortableText).toStdString() : std::string();
 }
 
-void TFrameWindow::RouteCommand(int id) {
+bool TFrameWindow::SettleField(int) {
   TWindow* focus = GetFocus();
-  if (focus && IsChild(focus)) {
+  if (!focus || !IsChild(focus) || !client_ || focus == client_ || client_->IsChild(focus)) return true;
+  if (auto* edit = dynamic_cast<TEdit*>(focus); edit && !edit->IsValid()) {
+    ShowMessageBox(edit, edit->GetValidator()->ErrorText(), ApplicationName(), MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  SetFocus();
+  return true;
+}
+
+void TFrameWindow::AddFocusKey(const std::string& keys, TWindow* target) {
+  if (!Widget()) return;
+  auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(keys)), Widget());
+  shortcut->setContext(Qt::WindowShortcut);
+  QObject::connect(shortcut, &QShortcut::activated, shortcut, [target] {
+    if (!TWindow::IsAlive(target)) return;
+    target->SetFocus();
+    if (auto* edit = dynamic_cast<TEdit*>(target)) edit->SelectAll();
+  });
+}
+
+void TFrameWindow::RouteCommand(int id) {
+  if (!SettleField(id)) return;
+  TWindow* focus = GetFocus();
+  // From the focus up through its parents; a focus left in a decoration has no handler there.
+  if (focus && IsChild(focus) && (!client_ || focus == client_ || client_->IsChild(focus))) {
     for (TWindow* w = focus; w; w = w->Parent)
       if (w->EvCommand(id)) return;
     return;
   }
-  // No window inside the frame has the focus: the client window answers.
+  // No window of the client has the focus: the client window answers.
   if (client_) client_->EvCommand(id);
 }
 
@@ -194,6 +226,10 @@ void TFrameWindow::SetFocus() {
     return;
   }
   remembered_ = nullptr;
+  if (client_ && client_->IsCreated() && client_->IsWindowVisible()) {
+    client_->SetFocus();
+    return;
+  }
   if (TWindow* t = FirstTabStopDescendant()) {
     t->SetFocus();
     return;
@@ -219,6 +255,7 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent*) override { owner_->EvSize(width(), height()); }
+  bool focusNextPrevChild(bool next) override { return owner_->TabFrom(TWindow::GetFocus(), next); }
 
 private:
   TControlBar* owner_;
@@ -247,6 +284,30 @@ void TControlBar::SetupWindow() {
 
 void TControlBar::EvSize(int, int) {}
 
+bool TControlBar::TabFrom(TWindow* current, bool next) {
+  // The bar's own stops: its controls that take the focus, in the order they were made.
+  std::vector<TWindow*> stops;
+  for (TWindow* c : Children())
+    if (c->IsCreated() && c->IsWindowVisible() && c->IsWindowEnabled() && c->Widget()->focusPolicy() != Qt::NoFocus)
+      stops.push_back(c);
+  auto at = std::find(stops.begin(), stops.end(), current);
+  if (at == stops.end()) return false;
+  auto* frame = dynamic_cast<TFrameWindow*>(Parent);
+  long i = (at - stops.begin()) + (next ? 1 : -1);
+  if (i < 0 || i >= static_cast<long>(stops.size())) {
+    // Past either end the focus goes back where the user came from.
+    if (frame) frame->SetFocus();
+    return true;
+  }
+  // A move inside the bar keeps the window to come back to.
+  TWindow* keep = frame ? frame->Remembered() : nullptr;
+  TWindow* to = stops[static_cast<size_t>(i)];
+  to->SetFocus();
+  if (auto* edit = dynamic_cast<TEdit*>(to)) edit->SelectAll();
+  if (frame && keep && TWindow::GetFocus() == to) frame->RememberFocus(keep);
+  return true;
+}
+
 void TControlBar::LayoutSession() {
   constexpr int kMargin = 4;
   int tallest = 0;
@@ -260,4 +321,6 @@ void TControlBar::LayoutSession() {
     g->SetBounds({x, y, x + s.cx, y + s.cy});
     x += s.cx;
   }
+  // The frame never grows narrower than the whole bar.
+  if (Widget()) Widget()->setMinimumWidth(x + kMargin);
 }

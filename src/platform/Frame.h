@@ -16,10 +16,19 @@ public:
   void SetIcon(const std::string& iconName);
   void SetWindowText(const std::string& text) override;
   std::string GetWindowText() const override;
-  // A menu command chosen by the user (tests call it by id, exactly as the menu does).
+  // A menu command chosen by the user, from the menu or by its shortcut (tests call it by id,
+  // exactly as the menu does). A field of a decoration that has the focus is settled first.
   void RouteCommand(int id);
+  // Before a command: when the focus is in a decoration (a field of the control bar), leave it
+  // as the user leaves it: a text its validator refuses is reported and keeps the focus, and the
+  // command is dropped (false); otherwise the focus goes back to the remembered window, so that
+  // the command acts on what the user chose there.
+  virtual bool SettleField(int id);
+  // A key that takes the focus to a window (a field of the control bar), selecting its text.
+  void AddFocusKey(const std::string& keys, TWindow* target);
   // When the frame is given the focus it passes it on: to the window remembered for it, else to
-  // its first tab-stop descendant; with neither it keeps it.
+  // its client window (never to a control nobody chose), else to its first tab-stop descendant;
+  // with none of them it keeps it.
   void SetFocus() override;
   void RememberFocus(TWindow* w) { remembered_ = w; }
   TWindow* Remembered() const { return TWindow::IsAlive(remembered_) ? remembered_ : nullptr; }
@@ -97,6 +106,10 @@ public:
   void LayoutSession();
   const std::vector<std::unique_ptr<TGadget>>& Gadgets() const { return gadgets_; }
   void EvSize(int width, int height) override;
+  // Tab and Shift+Tab from one of the bar's controls: to the next one that takes the focus, and
+  // from the last (or the first) back to the frame, which returns it to the remembered window.
+  // False when current is none of the bar's.
+  bool TabFrom(TWindow* current, bool next);
 
 protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;

@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTextBrowser>
@@ -20,6 +25,33 @@ QWidget* OwnerWidget(TWindow* owner) {
   return owner && owner->Widget() ? owner->Widget()->window() : QApplication::activeWindow();
 }
 
+// A file dialog that asks the caller about the chosen path before it closes, and so before it asks
+// whether to replace an existing file.
+class CheckedFileDialog : public QFileDialog {
+public:
+  CheckedFileDialog(QWidget* parent, const QString& caption, const QString& dir,
+                    std::function<bool(const std::string&)> check)
+      : QFileDialog(parent, caption, dir), check_(std::move(check)) {
+    setOption(QFileDialog::DontUseNativeDialog);
+  }
+  void accept() override {
+    if (check_ && acceptMode() == AcceptSave) {
+      QStringList chosen = selectedFiles();
+      if (!chosen.isEmpty()) {
+        QString path = chosen.first();
+        if (!defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty() && !QFileInfo(path).isDir())
+          path += '.' + defaultSuffix();
+        QByteArray b = path.toUtf8();
+        if (!QFileInfo(path).isDir() && !check_(std::string(b.constData(), static_cast<size_t>(b.size())))) return;
+      }
+    }
+    QFileDialog::accept();
+  }
+
+private:
+  std::function<bool(const std::string&)> check_;
+};
+
 // The program's own responder: Qt's dialogs.
 class QtResponder : public TModalResponder {
 public:
@@ -28,6 +60,7 @@ public:
     box.setTextFormat(Qt::PlainText);
     box.setText(FromUtf8(r.text));
     box.setWindowTitle(FromUtf8(r.caption));
+
     switch (r.type & MB_ICONMASK) {
       case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
       case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
@@ -43,6 +76,14 @@ public:
       case MB_OKCANCEL: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
       default: box.setStandardButtons(QMessageBox::Ok); break;
     }
+    // The box is at least as wide as its caption needs beside the title bar's icon and buttons,
+    // in a bold face as title bars use: the caption is never cut.
+    QFont title = box.font();
+    title.setBold(true);
+    const int captionWidth = QFontMetrics(title).horizontalAdvance(box.windowTitle()) + 160;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+      grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                    1, grid->columnCount());
     switch (box.exec()) {
       case QMessageBox::Yes: return IDYES;
       case QMessageBox::No: return IDNO;
@@ -52,14 +93,29 @@ public:
   }
 
   TFileDialogResult FileDialog(const TFileDialogRequest& r) override {
-    QFileDialog dlg(QApplication::activeWindow(), FromUtf8(r.title), FromUtf8(r.initialDir));
+    CheckedFileDialog dlg(QApplication::activeWindow(), FromUtf8(r.title), FromUtf8(r.initialDir), r.check);
+    // Each filter shows its description as written and lists the files of its own patterns
+    // ("*.mid;*.kar" lists both; "*.*" lists names without a dot too).
     QStringList filters;
+    std::vector<QString> suffixes;
     for (auto& [desc, pattern] : r.filters) {
-      // "*.*" would hide names without a dot here.
-      filters << (pattern == "*.*" ? FromUtf8(desc).replace("*.*", "*") : FromUtf8(desc));
+      QStringList patterns = FromUtf8(pattern).split(';', Qt::SkipEmptyParts);
+      for (QString& p : patterns) p = p.trimmed() == "*.*" ? QString("*") : p.trimmed();
+      filters << FromUtf8(desc) + " (" + patterns.join(' ') + ")";
+      const QString first = patterns.value(0);
+      suffixes.push_back(first.startsWith("*.") && !first.mid(2).contains('*') ? first.mid(2) : QString());
     }
     dlg.setNameFilters(filters);
+    dlg.setOption(QFileDialog::HideNameFilterDetails);
+    // A name typed without an extension takes the chosen filter's.
+    auto suffixFor = [&filters, &suffixes](const QString& filter) {
+      qsizetype i = filters.indexOf(filter);
+      return i >= 0 ? suffixes[static_cast<size_t>(i)] : QString();
+    };
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
+                     [&dlg, suffixFor](const QString& f) { dlg.setDefaultSuffix(suffixFor(f)); });
     if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) dlg.selectNameFilter(filters[r.filterIndex - 1]);
+    if (r.save) dlg.setDefaultSuffix(suffixFor(dlg.selectedNameFilter()));
     dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (r.save && !(r.flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
@@ -84,20 +140,45 @@ public:
     // A help file "name.hlp" is shown from the document ":/help/name.html".
     QString base = FromUtf8(file);
     base = base.left(base.lastIndexOf('.') < 0 ? base.size() : base.lastIndexOf('.'));
+    bool fresh = !help_;
     if (!help_) {
       help_ = new QTextBrowser(nullptr);
       help_->setAttribute(Qt::WA_DeleteOnClose);
       help_->setOpenExternalLinks(false);
-      help_->resize(640, 560);
     }
     help_->setSource(QUrl(QStringLiteral("qrc:/help/%1.html").arg(base)));
     help_->setWindowTitle(help_->documentTitle().isEmpty() ? base : help_->documentTitle());
-    if (QWidget* w = OwnerWidget(owner)) help_->move(w->geometry().topRight() + QPoint(16, 0));
+    if (fresh) PlaceHelp(OwnerWidget(owner));
     help_->show();
     help_->raise();
   }
 
 private:
+  // Wholly on the screen that shows the program: beside it when there is room, else over it.
+  void PlaceHelp(QWidget* beside) {
+    QScreen* screen = beside ? beside->screen() : QGuiApplication::primaryScreen();
+    QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // Room for the window manager's frame, as the program's own window has it.
+    QMargins frame(8, 32, 8, 8);
+    if (beside && beside->isVisible()) {
+      QRect outer = beside->frameGeometry(), inner = beside->geometry();
+      frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                       outer.bottom() - inner.bottom());
+    }
+    area = area.marginsRemoved(frame);
+    QSize size(std::min(640, area.width()), std::min(560, area.height()));
+    QPoint at = area.topLeft();
+    if (beside) {
+      QRect b = beside->frameGeometry();
+      at = b.right() + 1 + frame.left() + size.width() <= area.right() + 1
+               ? QPoint(b.right() + 1 + frame.left(), b.top() + frame.top())
+               : QPoint(area.right() + 1 - size.width(), b.top() + frame.top());
+    }
+    at.setX(std::clamp(at.x(), area.left(), area.right() + 1 - size.width()));
+    at.setY(std::clamp(at.y(), area.top(), area.bottom() + 1 - size.height()));
+    help_->setGeometry(QRect(at, size));
+  }
+
   QPointer<QTextBrowser> help_;
 };
 
@@ -107,12 +188,15 @@ TModalResponder* g_responder = nullptr;
 
 void SetModalResponder(TModalResponder* responder) { g_responder = responder; }
 
-TModalResponder& ModalResponder() {
+TModalResponder& QtModalResponder() {
   static QtResponder qt;
-  return g_responder ? *g_responder : qt;
+  return qt;
 }
 
+TModalResponder& ModalResponder() { return g_responder ? *g_responder : QtModalResponder(); }
+
 void GiveFocusBack(TWindow* focus) {
+
   if (!TWindow::IsAlive(focus) || !focus->IsCreated()) return;
   // The window system reactivates the owner of a closed box in its own time; until then no
   // widget of the program has the focus.

@@ -2,6 +2,7 @@
 // and Save dialogs, modal dialogs from templates and the help system. The program uses Qt's real
 // dialogs; tests install a responder that records each request and answers it.
 #pragma once
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,9 @@ struct TFileDialogRequest {
   int filterIndex;  // 1-based
   std::string initialName;
   unsigned flags;
+  // Asked about the chosen path before the dialog closes, and before it asks whether to replace
+  // an existing file: false keeps the dialog open (the check has said why). Empty: any path.
+  std::function<bool(const std::string&)> check = {};
 };
 
 struct TFileDialogResult {
@@ -55,6 +59,8 @@ public:
 // Installs a responder (null: Qt's own dialogs). Not owned.
 void SetModalResponder(TModalResponder* responder);
 TModalResponder& ModalResponder();
+// Qt's own dialogs, whatever responder is installed (a responder may hand some requests on to it).
+TModalResponder& QtModalResponder();
 
 // The calls the program makes. Each gives the focus back to the window that had it when the
 // box or dialog closes, if that window still exists.

@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QValidator>
@@ -68,6 +69,8 @@ private:
   static void OnFocusChanged(QWidget* old, QWidget* now) {
     TWindow* losing = TWindow::FromWidget(old);
     TWindow* gaining = TWindow::FromWidget(now);
+    // Told also when the focus comes back with the window's activation (old is null then).
+    if (gaining && gaining != losing && gaining->Parent) gaining->Parent->EvChildFocused(gaining);
     if (!losing || losing == gaining) return;
     const TWindow* outer = g_losingFocus;
     g_losingFocus = losing;
@@ -252,6 +255,7 @@ bool TWindow::CanClose() {
 }
 
 bool TWindow::HoldFocusHWnd(TWindow*, TWindow*) { return false; }
+void TWindow::EvChildFocused(TWindow*) {}
 bool TWindow::EvCommand(int) { return false; }
 void TWindow::EvChildNotify(int, int) {}
 long TWindow::EvMessage(int, long, long) { return 0; }
@@ -353,6 +357,10 @@ bool TWindow::IsWindowEnabled() const {
 
 bool TWindow::IsWindowVisible() const { return widget_ && widget_->isVisible(); }
 
+void TWindow::SetMinimumSize(int w, int h) {
+  if (widget_) widget_->setMinimumSize(w, h);
+}
+
 void TWindow::SetBkgndColor(TColor c) {
   hasBkgnd_ = true;
   bkgnd_ = c;
@@ -400,6 +408,10 @@ TWindow* TWindow::ChildWithId(int id) const {
   for (TWindow* c : children_)
     if (c->Attr.id == id) return c;
   return nullptr;
+}
+
+void TWindow::SetTabOrder(TWindow* first, TWindow* second) {
+  if (first && second && first->widget_ && second->widget_) QWidget::setTabOrder(first->widget_, second->widget_);
 }
 
 TWindow* TWindow::FirstTabStopDescendant() const {
@@ -657,8 +669,51 @@ TRadioButton::TRadioButton(TWindow* parent, int id, const std::string& text, int
 TRadioButton::TRadioButton(TWindow* parent, int resourceId, TGroupBox* group)
     : TButton(parent, resourceId), group_(group) {}
 
+class PRadioButton : public QRadioButton {
+public:
+  PRadioButton(TRadioButton* owner, const QString& text, QWidget* parent) : QRadioButton(text, parent), owner_(owner) {}
+
+protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    int step = 0;
+    if (e->key() == Qt::Key_Right || e->key() == Qt::Key_Down) step = 1;
+    if (e->key() == Qt::Key_Left || e->key() == Qt::Key_Up) step = -1;
+    if (!owner_->keyGroup_ || !step) {
+      QRadioButton::keyPressEvent(e);
+      return;
+    }
+    std::vector<TRadioButton*> group = owner_->GroupButtons();
+    auto at = std::find(group.begin(), group.end(), owner_);
+    if (at == group.end()) return;
+    long n = static_cast<long>(group.size());
+    TRadioButton* next = group[static_cast<size_t>(((at - group.begin()) + step + n) % n)];
+    next->SetFocus();
+    next->Click();  // moving is choosing
+  }
+
+private:
+  TRadioButton* owner_;
+};
+
+std::vector<TRadioButton*> TRadioButton::GroupButtons() const {
+  std::vector<TRadioButton*> group;
+  if (!Parent) return group;
+  for (TWindow* c : Parent->Children())
+    if (auto* r = dynamic_cast<TRadioButton*>(c); r && r->group_ == group_ && r->IsCreated()) group.push_back(r);
+  return group;
+}
+
+void TRadioButton::UpdateGroupTabStop() {
+  std::vector<TRadioButton*> group = GroupButtons();
+  if (group.empty()) return;
+  TRadioButton* stop = group.front();
+  for (TRadioButton* r : group)
+    if (r->GetCheck()) stop = r;
+  for (TRadioButton* r : group) r->Widget()->setFocusPolicy(r == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 QWidget* TRadioButton::MakeWidget(QWidget* parentWidget) {
-  auto* b = new QRadioButton(FromUtf8(title_), parentWidget);
+  auto* b = new PRadioButton(this, FromUtf8(title_), parentWidget);
   // Exclusivity is ours: the program must be able to uncheck a checked button.
   b->setAutoExclusive(false);
   b->setFocusPolicy((Attr.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
@@ -673,6 +728,7 @@ void TRadioButton::BNClicked() {
       auto* r = dynamic_cast<TRadioButton*>(c);
       if (r && r != this && r->group_ == group_) r->SetCheck(0);
     }
+    if (keyGroup_) UpdateGroupTabStop();
     Parent->EvChildNotify(group_ ? group_->GetId() : GetId(), BN_CLICKED);
   }
 }
@@ -753,6 +809,12 @@ int TBitmap::Height() const { return pixmap_->height(); }
 const QPixmap& TBitmap::Pixmap() const { return *pixmap_; }
 
 void TDC::BitBlt(int x, int y, const TBitmap& bitmap) { painter_.drawPixmap(x, y, bitmap.Pixmap()); }
+
+TRect ScreenWorkArea(const TWindow* w) {
+  QScreen* screen = w && w->Widget() ? w->Widget()->window()->screen() : QGuiApplication::primaryScreen();
+  QRect r = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
 
 const std::string& ApplicationName() {
   static const std::string fallback = "PALIMAR";

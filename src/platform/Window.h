@@ -75,6 +75,7 @@ public:
   virtual void SetupWindow();      // the base creates the children made so far, in the order made
   virtual bool CanClose();         // the base asks every child
   virtual bool HoldFocusHWnd(TWindow* losing, TWindow* gaining);
+  virtual void EvChildFocused(TWindow* child);  // a child of this window has got the focus
   virtual bool EvCommand(int id);  // menu command; true when handled
   virtual void EvChildNotify(int id, int code);  // a child control's notification
   virtual long EvMessage(int msg, long wParam, long lParam);  // private messages
@@ -103,6 +104,7 @@ public:
   bool IsWindowEnabled() const;
   bool IsWindowVisible() const;
   void SetBkgndColor(TColor c);
+  void SetMinimumSize(int w, int h);  // the least the window may be resized to, in pixels
   void SendMessageToParent(int msg, long wParam = 0, long lParam = 0);
   int MessageBox(const std::string& text, const std::string& caption, unsigned type);
   TApplication* GetApplication() const;
@@ -110,7 +112,8 @@ public:
   TWindow* ChildWithId(int id) const;
   // First visible, enabled, tab-stop descendant, depth first in the order the windows were made.
   TWindow* FirstTabStopDescendant() const;
-  void SetParent(TWindow* newParent);  // before creation: the window becomes newParent's last child
+  void SetParent(TWindow* newParent);
+  static void SetTabOrder(TWindow* first, TWindow* second);  // Tab from first goes to second  // before creation: the window becomes newParent's last child
 
   // --- platform internals
   QWidget* Widget() const { return widget_; }
@@ -258,6 +261,12 @@ public:
                TGroupBox* group = nullptr);
   TRadioButton(TWindow* parent, int resourceId, TGroupBox* group = nullptr);
   TGroupBox* Group() const { return group_; }
+  // The buttons of the group become one tab stop (the checked one, else the first) and the arrow
+  // keys move between them, choosing as they go, as in a dialog's group of choices.
+  void SetKeyboardGroup(bool on) { keyGroup_ = on; }
+  bool IsKeyboardGroup() const { return keyGroup_; }
+  std::vector<TRadioButton*> GroupButtons() const;  // this button's group, in the order made
+  void UpdateGroupTabStop();
 
 protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;
@@ -265,6 +274,8 @@ protected:
 
 private:
   TGroupBox* group_;
+  bool keyGroup_ = false;
+  friend class PRadioButton;
 };
 
 class TCheckBox : public TButton {
@@ -329,6 +340,9 @@ public:
 private:
   QPainter& painter_;
 };
+
+// The work area (screen less panels) of the screen that shows the window, in screen coordinates.
+TRect ScreenWorkArea(const TWindow* w);
 
 // The application name used as the caption of the platform's own boxes.
 const std::string& ApplicationName();

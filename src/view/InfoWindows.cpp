@@ -1,4 +1,5 @@
 // The About box and the File Information dialog, and the two commands that show them.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -63,6 +64,22 @@ void TInfoDialog::SetupWindow() {
   fields_[2]->SetWindowText(Decimal(static_cast<uint16_t>(doc.numTracks)));
   fields_[3]->SetWindowText(Decimal(doc.cpq));
   fields_[4]->SetWindowText(Decimal(doc.lastMeasure));
+  // The file name is shown whole: its field, and the dialog with it, grow as wide as the name
+  // needs, up to the width of the screen.
+  TStatic* name = fields_[0];
+  const TRect field = name->GetRectInParent();
+  const TRect box = GetWindowRect();
+  const int maxGrowth = std::max(0, ScreenWorkArea(this).Width() - 40 - box.Width());
+  const int growth = std::min(maxGrowth, name->GetTextExtent(name->GetWindowText()).cx + 2 - field.Width());
+  if (growth > 0) {
+    name->MoveWindow(field.left, field.top, field.Width() + growth, field.Height(), true);
+    if (TWindow* ok = ChildWithId(IDOK)) {
+      const TRect r = ok->GetRectInParent();
+      ok->MoveWindow(r.left + growth / 2, r.top, r.Width(), r.Height(), true);
+    }
+    MoveWindow(box.left, box.top, box.Width() + growth, box.Height(), true);
+    KeepOnScreen();
+  }
 }
 
 // ---------------------------------------------------------------- commands

@@ -66,6 +66,8 @@ void TMyWindow::MakeTrackButtons() {
   for (auto& rb : RBList) {
     auto* button = new TRadioButton(this, 3000 + rb->row, rb->name, rb->x, ROWHEIGHT * rb->row + 20 - s,
                                     10 * static_cast<int>(rb->name.size()), 20, trackGroup);
+    // A tab stop, reached from its track's strings by Tab and Shift+Tab; Space chooses it.
+    button->Attr.style |= WS_TABSTOP;
     doc.MFText[static_cast<size_t>(rb->row)].TypeCtl = button;
     button->Create();
   }
@@ -99,6 +101,41 @@ void TMyWindow::MoveRowControls(int row, int dy) {
   if (r.Type != TRACKNUMTYPE) move(r.MBCLabel);
 }
 
+int TMyWindow::RowOfControl(const TWindow* control) const {
+  for (int r = 0; r < doc.numRows; ++r) {
+    const MFRow& row = doc.MFText[static_cast<size_t>(r)];
+    if (control && (row.TextEdit == control || row.TypeCtl == control || row.MBCLabel == control)) return r;
+  }
+  return doc.numRows;
+}
+
+void TMyWindow::ScrollRowIntoView(int row) {
+  if (row < 0 || row >= doc.numRows) return;
+  // At scroll position p, row r's edit spans 30 (r - p) + 16 to 30 (r - p) + 46 in the client area.
+  const long height = GetClientRect().Height();
+  const long pos = Scroller->YPos;
+  long want = pos;
+  if (row < pos) {
+    want = row;
+  } else {
+    const long bottom = ROWHEIGHT * (row - pos) + 16 + 30;
+    if (bottom > height) want = row - (height - 16 - 30) / ROWHEIGHT;
+    if (want > row) want = row;
+  }
+  if (want != pos) Scroller->ScrollTo(Scroller->XPos, want);
+}
+
+void TMyWindow::OrderTabStops() {
+  TWindow* previous = nullptr;
+  for (int r = 0; r < doc.numRows; ++r) {
+    const MFRow& row = doc.MFText[static_cast<size_t>(r)];
+    TWindow* stop = row.Type == TRACKNUMTYPE ? row.TypeCtl : row.Type == TIMESIGTYPE ? nullptr : row.TextEdit;
+    if (!stop || !stop->IsCreated()) continue;
+    if (previous) SetTabOrder(previous, stop);
+    previous = stop;
+  }
+}
+
 void TMyWindow::ClearRows() {
   for (MFRow& row : doc.MFText) {
     delete row.TextEdit;
@@ -128,6 +165,8 @@ void TMyWindow::SetupWindow() {
   }
   TWindow::SetupWindow();
   UpdateEncodingMenu();
+  // However small the frame is made, two whole rows stay in sight.
+  SetMinimumSize(0, 2 * ROWHEIGHT + 16);
   SetFocus();
 }
 
@@ -139,6 +178,11 @@ bool TMyWindow::HoldFocusHWnd(TWindow* losing, TWindow* gaining) {
       b->SetCheck(0);
   }
   return TWindow::HoldFocusHWnd(losing, gaining);
+}
+
+void TMyWindow::EvChildFocused(TWindow* child) {
+  // The keys go where the focus is: the user must see that row, whatever moved the focus there.
+  ScrollRowIntoView(RowOfControl(child));
 }
 
 bool TMyWindow::EvCommand(int id) {

@@ -90,11 +90,18 @@ public:
   int FindFocusedRow(TWindow* focus) const;  // numRows when no row is focused
   void MoveRowControls(int row, int dy);
   void ClearRows();
+  // Scrolls by whole rows, as little as it takes, so that the row shows whole (or, in a window
+  // lower than one row, starts at the top). Done whenever a row's control gets the focus.
+  void ScrollRowIntoView(int row);
+  int RowOfControl(const TWindow* control) const;  // numRows when no row holds it
+  // Tab and Shift+Tab follow the rows: each row's string edit or track button, top to bottom.
+  void OrderTabStops();
   int StrEditWidth() const;  // (client width - 200) * 0.85, never negative
   void CloseWelcome();
 
   // --- window responses
   bool HoldFocusHWnd(TWindow* losing, TWindow* gaining) override;
+  void EvChildFocused(TWindow* child) override;
   bool CanClose() override;
   void SetupWindow() override;
   bool EvCommand(int id) override;

@@ -1,6 +1,7 @@
 // The control bar: the Measure, Beat and Click spinners under the keyboard and the arrows, the
 // focus coming back to the user's place after a visit to the bar, and the running-status box.
 #include <QPalette>
+#include <functional>
 
 #include "ControlBar.h"
 #include "GuiSongs.h"
@@ -99,7 +100,7 @@ TEST(Spinner, AnEmptyClickStaysEmptyOnEnterWithoutAWarning) {
 
 // A song with two tracks and three strings, open in a fresh program.
 class WithSong : public ::testing::Test {
-protected:
+public:
   void SetUp() override {
     path_ = dir_.Write("song.mid", SongBuilder()
                                        .header(1, 2, 480)
@@ -158,22 +159,63 @@ TEST_F(WithSong, ArrowsChangeTheNumberAndLeaveTheFocusOnTheString) {
   EXPECT_EQ(TWindow::GetFocus(), Edit(4));
 }
 
-TEST_F(WithSong, MenuCommandsAreIgnoredWhileASpinnerEditHasTheFocus) {
-  p.Focus(Edit(1));
-  p.Focus(MeasureEdit());
-  p.Command(223);    // File > Info
-  p.Command(24332);  // File > Open
-  p.Command(501);    // Help
-  EXPECT_TRUE(p.responder.dialogs.empty());
-  EXPECT_EQ(p.responder.fileDialogs.size(), 1u);  // the Open of SetUp only
-  EXPECT_TRUE(p.responder.help.empty());
-  EXPECT_TRUE(p.responder.boxes.empty());
-  EXPECT_EQ(TWindow::GetFocus(), MeasureEdit());
-  // After Enter the same choice reaches the main window.
-  p.Enter(MeasureEdit());
-  p.responder.dialogScripts.push_back([](TDialog&) { return static_cast<int>(IDOK); });
-  p.Command(223);
-  EXPECT_EQ(p.responder.dialogs, std::vector<int>{1010});
+// A menu command chosen while a spinner's edit has the focus first settles the number as leaving
+// the edit does, then runs for the row the user chose before.
+TEST(ControlBar, MenuCommandsSettleASpinnerEditFirst) {
+  struct Case {
+    const char* name;
+    const char* typed;  // into Measure, no Enter
+    int command;
+    std::function<void(WithSong&)> check;
+  };
+  const Case cases[] = {
+      {"Insert > Lyric: a row at the typed measure, after the chosen string", "3", 105,
+       [](WithSong& t) {
+         ASSERT_EQ(t.p.doc().numRows, 6);
+         EXPECT_EQ(t.p.row(3).Type, 5);
+         EXPECT_EQ(t.p.doc().ClicksToMBC(t.p.row(3).Time).m, 3);
+         EXPECT_TRUE(t.p.responder.boxes.empty()) << t.p.responder.LastBoxText();
+       }},
+      {"File > Info: the dialog opens", "3", 223,
+       [](WithSong& t) { EXPECT_EQ(t.p.responder.dialogs, std::vector<int>{1010}); }},
+      {"Help > About: the box opens", "3", 502,
+       [](WithSong& t) { EXPECT_EQ(t.p.responder.dialogs, std::vector<int>{1003}); }},
+      {"File > Open: the dialog opens", "3", 24332,
+       [](WithSong& t) { EXPECT_EQ(t.p.responder.fileDialogs.size(), 2u); }},
+      {"File > Exit: the program ends", "3", 1, [](WithSong&) { EXPECT_TRUE(QuitPosted()); }},
+      {"out of range: the range warning, nothing runs, the focus stays", "0", 105,
+       [](WithSong& t) {
+         ASSERT_EQ(t.p.responder.boxes.size(), 1u);
+         EXPECT_EQ(t.p.responder.boxes[0].caption, "PALIMAR");
+         EXPECT_NE(t.p.responder.boxes[0].text.find("9999"), std::string::npos);
+         EXPECT_EQ(t.p.doc().numRows, 5);
+         EXPECT_EQ(TWindow::GetFocus(), t.MeasureEdit());
+         EXPECT_EQ(t.MeasureEdit()->GetWindowText(), "0");
+       }},
+      {"out of range: Exit is not held up", "0", 1, [](WithSong& t) {
+         EXPECT_TRUE(QuitPosted());
+         EXPECT_TRUE(t.p.responder.boxes.empty()) << t.p.responder.LastBoxText();
+       }},
+  };
+  struct Fresh : WithSong {
+    void TestBody() override {}
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh t;
+    t.SetUp();
+    t.p.Focus(t.Edit(2));
+    t.p.Focus(t.MeasureEdit());
+    t.MeasureEdit()->SelectAll();
+    t.p.Type(t.MeasureEdit(), c.typed);
+    t.p.responder.dialogScripts.push_back([](TDialog&) { return static_cast<int>(IDCANCEL); });
+    t.p.Command(c.command);
+    ProcessEvents();
+    c.check(t);
+    if (c.typed[0] != '0') {
+      EXPECT_EQ(t.MeasureEdit()->GetWindowText(), c.typed);  // kept as typed
+    }
+  }
 }
 
 TEST_F(WithSong, LeavingASpinnerOutOfRangeWarnsWithTheRangeAndKeepsTheFocus) {

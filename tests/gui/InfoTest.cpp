@@ -1,4 +1,6 @@
 // The welcome picture, the About box and the File Information dialog.
+#include <QImage>
+
 #include "GuiSongs.h"
 
 namespace {
@@ -165,3 +167,29 @@ TEST(FileInfo, ShowsTheTrackCountAsTheUnsignedNumberInTheFile) {
 }
 
 }  // namespace
+
+// The title picture keeps its size, and no note reaches into the lines of text above the staff.
+TEST(Welcome, ThePictureDrawsNothingOverItsText) {
+  TBitmap bitmap(1002);
+  ASSERT_EQ(bitmap.Width(), 350);
+  ASSERT_EQ(bitmap.Height(), 150);
+  const QImage image = bitmap.Pixmap().toImage();
+  auto gold = [](QColor c) { return c.red() > 180 && c.green() > 120 && c.blue() < 150 && c.red() - c.blue() > 80; };
+  auto light = [&](QColor c) { return !gold(c) && c.red() > 120 && c.green() > 120 && c.blue() > 120; };
+  // A staff line is light across most of the picture; the rows of text above the first one are
+  // the rows with some light pixels.
+  int firstStaffRow = image.height();
+  std::vector<bool> textRow(static_cast<size_t>(image.height()), false);
+  for (int y = 0; y < image.height() && y < firstStaffRow; ++y) {
+    int lights = 0;
+    for (int x = 0; x < image.width(); ++x) lights += light(image.pixelColor(x, y));
+    if (lights > image.width() * 6 / 10) firstStaffRow = y;
+    else textRow[static_cast<size_t>(y)] = lights > 0;
+  }
+  ASSERT_LT(firstStaffRow, image.height());
+  int clashes = 0;
+  for (int y = 0; y < firstStaffRow; ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (textRow[static_cast<size_t>(y)] && gold(image.pixelColor(x, y))) ++clashes;
+  EXPECT_EQ(clashes, 0);
+}

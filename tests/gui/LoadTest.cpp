@@ -1,13 +1,22 @@
 // Opening songs through File > Open, as a person would: the rows, labels and track buttons that
 // appear, the header values, the caption, and what a bad or missing file leaves on screen.
+#include <sys/stat.h>
+
 #include <QLineEdit>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "GuiSongs.h"
 
 namespace {
 
 using namespace guisongs;
+
+std::vector<unsigned char> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
 
 // Every control of every row exists on screen.
 void ExpectRowsShown(const Program& p) {
@@ -172,7 +181,7 @@ TEST(Load, TheOpenDialogStartsInTheSongsFolderWithTheMidiFilter) {
     EXPECT_EQ(r.title, "Open File");
     EXPECT_EQ(r.filterIndex, 2);
     ASSERT_EQ(r.filters.size(), 3u);
-    EXPECT_EQ(r.filters[1], (std::pair<std::string, std::string>{"Midi Files (*.mid)", "*.mid"}));
+    EXPECT_EQ(r.filters[1], (std::pair<std::string, std::string>{"Midi Files (*.mid)", "*.mid;*.kar"}));
   }
   EXPECT_EQ(p.responder.fileDialogs[0].initialDir, std::filesystem::current_path().string());
   EXPECT_EQ(p.responder.fileDialogs[0].initialName, "");
@@ -257,14 +266,20 @@ TEST(Load, ABadOrMissingFileLeavesThePreviousSongOnScreen) {
                                                .header(1, 2, 480)
                                                .track(Track().text(0, 3, "One").endOfTrack())
                                                .track(Track().text(960, 5, "two").endOfTrack()));
+  enum Kind { kSong, kNothing, kFolder, kPipe };
   struct Case {
     const char* name;
-    std::vector<unsigned char> bytes;  // empty: no file at all
+    std::vector<unsigned char> bytes;  // the file's, for kSong
     std::string text, caption;         // the one box shown; empty text: any text
     unsigned type;
+    Kind kind = kSong;
   };
   const Case cases[] = {
-      {"no such file", {}, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION},
+      {"no such file", {}, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION, kNothing},
+      {"a folder", {}, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION, kFolder},
+      // Opened as a file, a pipe with no writer would read as an empty song, and one with a writer
+      // would never end.
+      {"a named pipe", {}, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION, kPipe},
       {"not a MIDI file", songbuilder::textBytes("RIFF....WAVEfmt "), "expecting MThd", "MF Error", MB_OK},
       {"a track shorter than it says",
        SongBuilder().header(0, 1, 96).track(Track().text(0, 5, "cut"), 40).bytes(), "premature EOF", "MF Error",
@@ -287,7 +302,11 @@ TEST(Load, ABadOrMissingFileLeavesThePreviousSongOnScreen) {
     const std::string caption = p.frame()->GetWindowText();
 
     std::string name = "bad" + std::to_string(n++) + ".mid";
-    std::string bad = c.bytes.empty() ? dir.Path(name) : dir.WriteBytes(name, c.bytes);
+    std::string bad = c.kind == kSong ? dir.WriteBytes(name, c.bytes) : dir.Path(name);
+    if (c.kind == kFolder) std::filesystem::create_directory(bad);
+    if (c.kind == kPipe) {
+      ASSERT_EQ(::mkfifo(bad.c_str(), 0600), 0);
+    }
     p.Open(bad);
 
     ASSERT_EQ(p.responder.boxes.size(), 1u);
@@ -305,7 +324,12 @@ TEST(Load, ABadOrMissingFileLeavesThePreviousSongOnScreen) {
     EXPECT_EQ(p.doc().fileName, good);
     EXPECT_EQ(p.frame()->GetWindowText(), caption);
     EXPECT_EQ(p.doc().cpq, 480);
-    // The next Open still offers the good song's folder and name.
+    // Saving still writes the good song, and the next Open still offers its folder and name.
+    p.responder.AnswerFile(dir.Path("saved.mid"));
+    p.Focus(p.win());
+    p.Command(24334);
+    EXPECT_EQ(p.responder.boxes.size(), 1u) << p.responder.LastBoxText();
+    EXPECT_EQ(FileBytes(dir.Path("saved.mid")), FileBytes(good));
     p.Focus(p.win());
     p.Command(24332);
     EXPECT_EQ(p.responder.fileDialogs.back().initialName, good);
@@ -331,15 +355,17 @@ TEST(Load, AnEmptyFileEmptiesTheViewAndKeepsTheHeaderValues) {
   EXPECT_EQ(p.doc().fileName, empty);
 }
 
-TEST(Load, ANewSongKeepsTheScrollPositionWithinItsFirstRows) {
+TEST(Load, ANewSongOpensAtItsFirstRow) {
   struct Case {
     const char* name;
-    long scrolledBefore, scrolledAfter;
+    bool songBefore;  // else the welcome picture was scrolled
+    long scrolledBefore;
   };
   const Case cases[] = {
-      {"scrolled by 10 rows: the new song shows scrolled by 2", 10, 2},
-      {"scrolled by 1 row: the new song shows scrolled by 1", 1, 1},
-      {"not scrolled", 0, 0},
+      {"a song scrolled by 10 rows", true, 10},
+      {"a song scrolled by 1 row", true, 1},
+      {"a song not scrolled", true, 0},
+      {"the welcome picture scrolled by 5 rows", false, 5},
   };
   Track longTrack;
   for (int i = 0; i < 30; ++i) longTrack.text(96, 1, "t" + std::to_string(i));
@@ -350,16 +376,15 @@ TEST(Load, ANewSongKeepsTheScrollPositionWithinItsFirstRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Program p;
-    p.Open(first);
+    if (c.songBefore) p.Open(first);
     p.win()->Scroller->ScrollTo(0, c.scrolledBefore);
     ASSERT_EQ(p.win()->Scroller->YPos, c.scrolledBefore);
     p.Open(second);
-    EXPECT_EQ(p.win()->Scroller->YPos, c.scrolledAfter);
-    // Every control was placed for that position: the rows line up with their slots.
-    const int s = ROWHEIGHT * static_cast<int>(c.scrolledAfter);
-    EXPECT_EQ(p.row(0).TypeCtl->GetRectInParent().top, 20 - s);
-    EXPECT_EQ(p.row(2).MBCLabel->GetRectInParent().top, 2 * ROWHEIGHT + 20 - s);
-    EXPECT_EQ(p.row(2).TextEdit->GetRectInParent().top, 2 * ROWHEIGHT + 16 - s);
+    EXPECT_EQ(p.win()->Scroller->YPos, 0);
+    // Every control stands in its own slot, the first track's button at the top.
+    EXPECT_EQ(p.row(0).TypeCtl->GetRectInParent().top, 20);
+    EXPECT_EQ(p.row(2).MBCLabel->GetRectInParent().top, 2 * ROWHEIGHT + 20);
+    EXPECT_EQ(p.row(2).TextEdit->GetRectInParent().top, 2 * ROWHEIGHT + 16);
   }
 }
 

@@ -182,6 +182,27 @@ TEST(SaveMerge, TrackBodiesAfterEdits) {
     Track expected;
   };
   const Case cases[] = {
+      // Strings read from the song stay where they stood, among the other events of their time.
+      {"edited and emptied strings keep their places",
+       Track().text(0, 3, "Old name").noteOn(0, 0, 60, 64).noteOn(96, 0, 62, 64).text(0, 5, "la").endOfTrack(),
+       [](Program& p) {
+         TypeInto(p, 1, "New name");
+         TypeInto(p, 2, "");
+       },
+       Track().text(0, 3, "New name").noteOn(0, 0, 60, 64).running(96, 62, 64).meta(0, 5, {}).endOfTrack()},
+      {"a deleted string's delta passes on to the next event",
+       Track().noteOn(0, 0, 60, 64).text(240, 5, "gone").noteOn(240, 0, 62, 64).noteOn(240, 0, 64, 64).endOfTrack(),
+       [](Program& p) { DeleteRow(p, 1); },
+       Track().noteOn(0, 0, 60, 64).running(480, 62, 64).running(240, 64, 64).endOfTrack()},
+      {"a deleted string between events of its time",
+       Track().tempo(0, 500000).text(0, 3, "gone").noteOn(0, 0, 60, 64).endOfTrack(96),
+       [](Program& p) { DeleteRow(p, 1); },
+       Track().tempo(0, 500000).noteOn(0, 0, 60, 64).endOfTrack(96)},
+      {"time signatures are copied where they stood, never written as strings",
+       Track().timeSignature(0, 3, 2).noteOn(0, 0, 60, 64).timeSignature(1440, 6, 3).text(0, 6, "verse").endOfTrack(),
+       [](Program&) {},
+       Track().timeSignature(0, 3, 2).noteOn(0, 0, 60, 64).timeSignature(1440, 6, 3).text(0, 6, "verse").endOfTrack()},
+      // Inserted strings: at their time, after the row before them in the table, before any later event.
       {"two new strings at 100 and 200 between notes at 0 and 480",
        Track().noteOn(0, 0, 60, 64).noteOn(480, 0, 62, 64).endOfTrack(),
        [](Program& p) {
@@ -189,26 +210,54 @@ TEST(SaveMerge, TrackBodiesAfterEdits) {
          InsertRow(p, 2, 5, 200, "two");
        },
        Track().noteOn(0, 0, 60, 64).text(100, 5, "one").text(100, 5, "two").noteOn(280, 0, 62, 64).endOfTrack()},
-      {"a deleted string's delta passes on to the next event",
-       Track().noteOn(0, 0, 60, 64).text(240, 5, "gone").noteOn(240, 0, 62, 64).noteOn(240, 0, 64, 64).endOfTrack(),
-       [](Program& p) { DeleteRow(p, 1); },
-       Track().noteOn(0, 0, 60, 64).running(480, 62, 64).running(240, 64, 64).endOfTrack()},
-      {"edited and emptied strings",
-       Track().text(0, 3, "Old name").noteOn(0, 0, 60, 64).text(96, 5, "la").noteOn(0, 0, 62, 64).endOfTrack(),
+      {"a new string right after the string it was inserted after",
+       Track().text(0, 3, "Name").tempo(0, 500000).noteOn(0, 0, 60, 64).endOfTrack(),
+       [](Program& p) { InsertRow(p, 2, 2, 0, "(c) us"); },
+       Track().text(0, 3, "Name").text(0, 2, "(c) us").tempo(0, 500000).noteOn(0, 0, 60, 64).endOfTrack()},
+      {"a new string inserted into the track follows the other strings of its time",
+       Track().text(96, 5, "a").noteOn(0, 0, 60, 64).text(0, 5, "b").noteOn(0, 0, 62, 64).endOfTrack(),
+       [](Program& p) { InsertRow(p, 3, 5, 96, "c"); },
+       Track().text(96, 5, "a").noteOn(0, 0, 60, 64).text(0, 5, "b").text(0, 5, "c").noteOn(0, 0, 62, 64).endOfTrack()},
+      {"a new string at the time of a note comes before it",
+       Track().noteOn(0, 0, 60, 64).noteOn(96, 0, 62, 64).noteOn(96, 0, 64, 64).endOfTrack(),
+       [](Program& p) { InsertRow(p, 1, 5, 96, "la"); },
+       Track().noteOn(0, 0, 60, 64).text(96, 5, "la").noteOn(0, 0, 62, 64).running(96, 64, 64).endOfTrack()},
+      {"a new string before a read string of its time stays before it",
+       Track().text(0, 5, "a").noteOn(96, 0, 60, 64).text(0, 5, "b").endOfTrack(),
+       [](Program& p) { InsertRow(p, 2, 5, 96, "new"); },
+       Track().text(0, 5, "a").text(96, 5, "new").noteOn(0, 0, 60, 64).text(0, 5, "b").endOfTrack()},
+      {"a new string after an edited one, the edited one deleted afterwards",
+       Track().text(0, 5, "a").noteOn(0, 0, 60, 64).endOfTrack(),
        [](Program& p) {
-         TypeInto(p, 1, "New name");
-         TypeInto(p, 2, "");
+         InsertRow(p, 2, 5, 0, "new");
+         DeleteRow(p, 1);
        },
-       Track().noteOn(0, 0, 60, 64).text(0, 3, "New name").meta(96, 5, {}).noteOn(0, 0, 62, 64).endOfTrack()},
-      {"a string after the last event comes before the end of track, which loses its delta",
+       Track().text(0, 5, "new").noteOn(0, 0, 60, 64).endOfTrack()},
+      // The end of track keeps its time.
+      {"an end of track later than the last event keeps its time",
+       Track().noteOn(0, 0, 60, 64).text(96, 5, "x").endOfTrack(1920),
+       [](Program&) {},
+       Track().noteOn(0, 0, 60, 64).text(96, 5, "x").endOfTrack(1920)},
+      {"a new string before the end of track",
        Track().noteOn(0, 0, 60, 64).endOfTrack(1920),
        [](Program& p) { InsertRow(p, 1, 5, 960, "late"); },
-       Track().noteOn(0, 0, 60, 64).text(960, 5, "late").endOfTrack()},
-      {"time signatures are copied, never written as strings",
-       Track().timeSignature(0, 3, 2).noteOn(0, 0, 60, 64).timeSignature(1440, 6, 3).text(0, 6, "verse").endOfTrack(),
+       Track().noteOn(0, 0, 60, 64).text(960, 5, "late").endOfTrack(960)},
+      {"a new string after the end of track: the end follows it",
+       Track().noteOn(0, 0, 60, 64).endOfTrack(480),
+       [](Program& p) { InsertRow(p, 1, 5, 960, "later"); },
+       Track().noteOn(0, 0, 60, 64).text(960, 5, "later").endOfTrack()},
+      {"the last string deleted: the end keeps its time",
+       Track().noteOn(0, 0, 60, 64).text(480, 5, "last").endOfTrack(),
+       [](Program& p) { DeleteRow(p, 1); },
+       Track().noteOn(0, 0, 60, 64).endOfTrack(480)},
+      {"a chunk without an end of track gets one at its last event",
+       Track().noteOn(0, 0, 60, 64).text(10, 5, "x").noteOn(20, 0, 60, 0),
        [](Program&) {},
-       // the string at 1440 goes before the time signature at 1440, as every string at t > 0 does
-       Track().timeSignature(0, 3, 2).noteOn(0, 0, 60, 64).text(1440, 6, "verse").timeSignature(0, 6, 3).endOfTrack()},
+       Track().noteOn(0, 0, 60, 64).text(10, 5, "x").noteOn(20, 0, 60, 0).endOfTrack()},
+      {"a chunk without an end of track and a new string past its last event",
+       Track().noteOn(0, 0, 60, 64).noteOn(20, 0, 60, 0),
+       [](Program& p) { InsertRow(p, 1, 5, 50, "x"); },
+       Track().noteOn(0, 0, 60, 64).running(20, 60, 0).text(30, 5, "x").endOfTrack()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,52 +309,57 @@ TEST(SaveMerge, RunningStatusFollowsTheCheckBox) {
   }
 }
 
-TEST(SaveMerge, UnchangedSongKeepsEveryEventAndMovesTextsWithinTheirTime) {
-  // Conductor track with a sequence number and meter; a second track whose texts share their times
-  // with notes, running status in the source, and an end of track with a delta of its own.
-  const Bytes song = Song({Track()
-                               .meta(0, 0x00, {0, 1})
-                               .text(0, 3, "Tune")
-                               .tempo(0, 500000)
-                               .timeSignature(0, 4, 2)
-                               .timeSignature(1920, 3, 2)
-                               .endOfTrack(),
-                           Track()
-                               .text(0, 3, "Piano")
-                               .program(0, 0, 5)
-                               .noteOn(480, 0, 60, 64)
-                               .running(0, 60, 0)
-                               .text(0, 5, "la")
-                               .endOfTrack(96)});
-  TempDir dir;
-  WriteBytes(dir / "song.mid", song);
-  Program p;
-  p.Open(dir / "song.mid");
-  SaveAsTo(p, dir / "new.mid");
-  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
-
-  const EventLog saved = ReadBack(dir / "new.mid");
-  EXPECT_EQ(saved.result, 0);
-  EXPECT_EQ(saved.format, 1);
-  EXPECT_EQ(saved.ntrks, 2);
-  EXPECT_EQ(saved.division, 480);
-  auto meta = [](int track, uint32_t t, int type, Bytes data) { return LoggedEvent{track, t, 0xFF, type, data}; };
-  auto chan = [](int track, uint32_t t, int status, Bytes data) { return LoggedEvent{track, t, status, 0, data}; };
-  const std::vector<LoggedEvent> expected = {
-      meta(0, 0, 0x00, {0, 1}),
-      meta(0, 0, 0x51, {0x07, 0xA1, 0x20}),
-      meta(0, 0, 0x58, {4, 2, 24, 8}),
-      meta(0, 0, 0x03, songbuilder::textBytes("Tune")),  // a text at 0 follows every event at 0
-      meta(0, 1920, 0x58, {3, 2, 24, 8}),
-      meta(0, 1920, 0x2F, {}),
-      chan(1, 0, 0xC0, {5}),
-      meta(1, 0, 0x03, songbuilder::textBytes("Piano")),
-      meta(1, 480, 0x05, songbuilder::textBytes("la")),  // a text at t > 0 comes before the others at t
-      chan(1, 480, 0x90, {60, 64}),
-      chan(1, 480, 0x90, {60, 0}),
-      meta(1, 480, 0x2F, {}),  // the end of track right after the last event
+TEST(SaveMerge, UnchangedSongKeepsEveryEventInItsPlace) {
+  // Texts share their times with notes, tempo and meter, at 0 and later; the source uses running status
+  // in places, and its ends of track have deltas of their own.
+  const Track conductor = Track()
+                              .meta(0, 0x00, {0, 1})
+                              .text(0, 3, "Tune")
+                              .tempo(0, 500000)
+                              .text(0, 2, "(c) 1990")
+                              .timeSignature(0, 4, 2)
+                              .text(1920, 6, "Verse")
+                              .timeSignature(0, 3, 2)
+                              .text(0, 7, "cue")
+                              .endOfTrack(1440);
+  const Track piano = Track()
+                          .text(0, 3, "Piano")
+                          .program(0, 0, 5)
+                          .text(0, 4, "Grand")
+                          .text(480, 5, "la")
+                          .noteOn(0, 0, 60, 64)
+                          .running(0, 64, 64)
+                          .text(0, 5, "di")
+                          .noteOn(480, 0, 60, 0)
+                          .running(0, 64, 0)
+                          .text(0, 1, "end")
+                          .endOfTrack(96);
+  Track format0 = Track().text(0, 3, "All").timeSignature(0, 4, 2).noteOn(0, 1, 48, 90).text(0, 5, "one");
+  format0.noteOn(240, 1, 48, 0).text(0, 5, "two").tempo(0, 400000).noteOn(0, 1, 50, 90).endOfTrack(2000);
+  struct Case {
+    const char* name;
+    Bytes song;
   };
-  EXPECT_EQ(saved.events, expected);
+  const Case cases[] = {
+      {"format 1", Song({conductor, piano}, 1)},
+      {"format 0", Song({format0}, 0, 96)},
+  };
+  for (const Case& c : cases) {
+    for (bool running : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (running ? ", running status" : ", no running status"));
+      TempDir dir;
+      WriteBytes(dir / "song.mid", c.song);
+      Program p;
+      p.Open(dir / "song.mid");
+      if (!running) p.Click(RunningStatusBox(p));
+      SaveAsTo(p, dir / "new.mid");
+      EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+      const EventLog source = ReadBytes(c.song);
+      ASSERT_EQ(source.result, 0);
+      // Header, tracks, and every event with its time, in its order, ends of track included.
+      EXPECT_EQ(ReadBack(dir / "new.mid"), source);
+    }
+  }
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -323,6 +377,7 @@ Bytes VariedFormat0() {
   t.channel(5, 0xA1, 60, 20).controller(5, 1, 7, 90).program(5, 1, 9).running(5, 10);
   t.channel(5, 0xD1, 33).channel(5, 0xE1, 0, 64).running(5, 0x7F, 0x7F);
   t.text(0, 5, "caf\xE9 \x93quoted\x94").text(200, 5, "Gr\xC3\xBC\xC3\x9F" "e").noteOff(0, 1, 60, 0);
+  t.channel(0, 0x81, 0xC5, 0x00);  // a data byte above 0x7F, as some old programs wrote
   t.noteOn(3'000'000, 1, 72, 1).endOfTrack(50);  // a four-byte delta
   return Song({t}, 0, 96);
 }
@@ -367,14 +422,6 @@ Bytes TrackWithoutEndOfTrack() {
                Track().text(0, 3, "Second").noteOn(5, 0, 61, 64).endOfTrack()});
 }
 
-// The events of a track that are not text, in order.
-std::vector<std::vector<LoggedEvent>> NonTextByTrack(const EventLog& log) {
-  std::vector<std::vector<LoggedEvent>> out(static_cast<size_t>(log.tracks));
-  for (const LoggedEvent& e : log.events)
-    if (!IsText(e) && !IsEnd(e)) out[static_cast<size_t>(e.track)].push_back(e);
-  return out;
-}
-
 // Text events as (track, time, type, bytes), sorted: what a song says, whatever their order at one time.
 std::vector<std::tuple<int, uint32_t, int, Bytes>> Texts(const EventLog& log) {
   std::vector<std::tuple<int, uint32_t, int, Bytes>> out;
@@ -410,8 +457,10 @@ TEST(SaveRoundTrip, EveryEventSurvivesAndEveryStringIsTheTables) {
       ASSERT_EQ(p.win()->overflowTrack, c.overflowTrack);
       if (!running) p.Click(RunningStatusBox(p));
 
-      // Edit the first and the last string of the table: the new file must hold their new bytes.
-      auto expectedTexts = Texts(source);
+      // The new file must be the source event for event, with the new bytes of the first and the last
+      // string of the table in their events' places; a track without an end of track gets one at its
+      // last event.
+      EventLog expected = source;
       std::vector<int> stringRows;
       for (int r = 0; r < p.doc().numRows; ++r)
         if (p.row(r).Type >= 1 && p.row(r).Type <= 15) stringRows.push_back(r);
@@ -424,38 +473,25 @@ TEST(SaveRoundTrip, EveryEventSurvivesAndEveryStringIsTheTables) {
       }
       for (int r : {stringRows.front(), stringRows.back()}) {
         const MFRow& row = p.row(r);
-        const auto old = std::make_tuple(trackOfRow[static_cast<size_t>(r)], row.Time, int{row.Type},
-                                         Letters(row.TextEdit->GetWindowText()));
-        auto at = std::find(expectedTexts.begin(), expectedTexts.end(), old);
-        ASSERT_NE(at, expectedTexts.end());
+        const LoggedEvent old{trackOfRow[static_cast<size_t>(r)], row.Time, 0xFF, row.Type,
+                              Letters(row.TextEdit->GetWindowText())};
+        auto at = std::find(expected.events.begin(), expected.events.end(), old);
+        ASSERT_NE(at, expected.events.end());
         TypeInto(p, r, "edited " + std::to_string(r));
-        *at = std::make_tuple(std::get<0>(old), std::get<1>(old), std::get<2>(old),
-                              Letters("edited " + std::to_string(r)));
+        at->data = Letters("edited " + std::to_string(r));
       }
-      std::sort(expectedTexts.begin(), expectedTexts.end());
+      for (int t = 0; t < expected.tracks; ++t) {
+        auto last = std::find_if(expected.events.rbegin(), expected.events.rend(),
+                                 [t](const LoggedEvent& e) { return e.track == t; });
+        if (last == expected.events.rend() || !IsEnd(*last))
+          expected.events.insert(last.base(), {t, last == expected.events.rend() ? 0 : last->clicks, 0xFF, 0x2F, {}});
+      }
 
       SaveAsTo(p, dir / "new.mid");
       EXPECT_EQ(p.doc().modified, 0);
       const EventLog saved = ReadBack(dir / "new.mid");
       ASSERT_EQ(saved.result, 0) << saved;
-      EXPECT_EQ(saved.format, source.format);
-      EXPECT_EQ(saved.ntrks, source.ntrks);
-      EXPECT_EQ(saved.division, source.division);
-      ASSERT_EQ(saved.tracks, source.tracks);
-      EXPECT_EQ(NonTextByTrack(saved), NonTextByTrack(source));
-      EXPECT_EQ(Texts(saved), expectedTexts);
-      // Each track ends with its one end of track, right after its last event.
-      for (int t = 0; t < saved.tracks; ++t) {
-        std::vector<LoggedEvent> events;
-        for (const LoggedEvent& e : saved.events)
-          if (e.track == t) events.push_back(e);
-        ASSERT_FALSE(events.empty());
-        EXPECT_TRUE(IsEnd(events.back())) << "track " << t;
-        EXPECT_EQ(std::count_if(events.begin(), events.end(), IsEnd), 1) << "track " << t;
-        if (events.size() > 1) {
-          EXPECT_EQ(events.back().clicks, events[events.size() - 2].clicks) << "track " << t;
-        }
-      }
+      EXPECT_EQ(saved, expected);
     }
   }
 }
@@ -633,19 +669,13 @@ TEST(SaveFaults, WriterFailingAfterNBytes) {
   EXPECT_EQ(Texts(ReadBack(dir / "dest.mid"))[0], std::make_tuple(0, 0u, 3, Letters("Renamed again")));
 }
 
-TEST(SaveFaults, SourceAndDestinationProblems) {
+TEST(SaveFaults, DestinationProblems) {
   struct Case {
     const char* name;
     std::function<std::string(TempDir&)> prepare;  // returns the destination the user chooses
     const char* message;
   };
   const Case cases[] = {
-      {"the source was removed",
-       [](TempDir& d) {
-         fs::remove(d / "song.mid");
-         return d / "dest.mid";
-       },
-       "Unable to open source file"},
       {"the destination's folder does not exist", [](TempDir& d) { return d / "missing/dest.mid"; },
        "Unable to create file"},
       {"the destination is a folder",
@@ -656,20 +686,6 @@ TEST(SaveFaults, SourceAndDestinationProblems) {
        "Unable to create file"},
       {"the destination's folder takes no files", [](TempDir&) { return std::string("/proc/dest.mid"); },
        "Unable to create file"},
-      {"the source was cut short",
-       [](TempDir& d) {
-         Bytes b = FileBytes(d / "song.mid");
-         b.resize(b.size() - 6);
-         WriteBytes(d / "song.mid", b);
-         return d / "dest.mid";
-       },
-       "premature EOF"},
-      {"the source lost a track",
-       [](TempDir& d) {
-         WriteBytes(d / "song.mid", Song({Track().text(0, 5, "one").endOfTrack()}));
-         return d / "dest.mid";
-       },
-       "The song file has changed since it was opened"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -687,6 +703,88 @@ TEST(SaveFaults, SourceAndDestinationProblems) {
     EXPECT_EQ(FileBytes(dir / "dest.mid"), before);
     EXPECT_FALSE(fs::exists("/proc/dest.mid"));
   }
+}
+
+TEST(SaveFromMemory, TheSongFileChangedAfterOpenPlaysNoPart) {
+  // What the user sees is saved, whatever became of the song's file: the new file is the one a save
+  // makes while the file is still as it was opened.
+  struct Case {
+    const char* name;
+    std::function<void(TempDir&)> change;
+  };
+  const Case cases[] = {
+      {"rewritten by another program",
+       [](TempDir& d) {
+         WriteBytes(d / "song.mid", Song({Track().text(0, 5, "theirs").noteOn(0, 0, 40, 1).endOfTrack()}));
+       }},
+      {"cut short",
+       [](TempDir& d) {
+         Bytes b = FileBytes(d / "song.mid");
+         b.resize(b.size() / 2);
+         WriteBytes(d / "song.mid", b);
+       }},
+      {"emptied", [](TempDir& d) { WriteBytes(d / "song.mid", {}); }},
+      {"deleted", [](TempDir& d) { fs::remove(d / "song.mid"); }},
+      {"moved away", [](TempDir& d) { fs::rename(d / "song.mid", d / "elsewhere.mid"); }},
+      {"replaced by a folder",
+       [](TempDir& d) {
+         fs::remove(d / "song.mid");
+         fs::create_directory(d / "song.mid");
+       }},
+  };
+  const Bytes song = Song({Track().text(0, 3, "Tune").tempo(0, 500000).endOfTrack(),
+                           Track().text(0, 5, "one").noteOn(0, 0, 60, 64).text(96, 5, "two").noteOn(0, 0, 62, 64)
+                               .endOfTrack(480)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteBytes(dir / "song.mid", song);
+    Program p;
+    p.Open(dir / "song.mid");
+    ASSERT_EQ(p.doc().numRows, 5) << p.responder.LastBoxText();
+    TypeInto(p, 3, "ONE");
+    InsertRow(p, 5, 5, 200, "new");
+    const std::vector<RowSnapshot> rows = Rows(p);
+    SaveAsTo(p, dir / "before.mid");
+    ASSERT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+    const Bytes expected = FileBytes(dir / "before.mid");
+
+    c.change(dir);
+    TypeInto(p, 3, "ONE");  // unsaved again
+    SaveAsTo(p, dir / "after.mid");
+    EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+    EXPECT_EQ(p.doc().modified, 0);
+    EXPECT_EQ(FileBytes(dir / "after.mid"), expected);
+    EXPECT_EQ(Rows(p), rows);
+    // And the song can still be saved over a file of that name.
+    SaveAsTo(p, dir / "after.mid");
+    EXPECT_EQ(FileBytes(dir / "after.mid"), expected);
+  }
+}
+
+TEST(SaveFromMemory, TheSongsOwnFileCanBeWrittenThroughTheSavePath) {
+  // Save As refuses the song's own file; the save path itself can write it, from the bytes held since
+  // Open, and the file is then the song as the user sees it.
+  TempDir dir;
+  const Bytes song = Song({Track().text(0, 5, "one").noteOn(0, 0, 60, 64).endOfTrack(96)});
+  WriteBytes(dir / "song.mid", song);
+  ::chmod((dir / "song.mid").c_str(), 0640);
+  Program p;
+  p.Open(dir / "song.mid");
+  TypeInto(p, 1, "two");
+  ASSERT_TRUE(writeSong(p.win(), dir / "song.mid"));
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+  EXPECT_EQ(FileBytes(dir / "song.mid"),
+            Song({Track().text(0, 5, "two").noteOn(0, 0, 60, 64).endOfTrack(96)}));
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"song.mid"});
+  struct stat st{};
+  ASSERT_EQ(::stat((dir / "song.mid").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  // Again, with the file on disk now the new one: the held bytes are still the song.
+  TypeInto(p, 1, "three");
+  ASSERT_TRUE(writeSong(p.win(), dir / "song.mid"));
+  EXPECT_EQ(FileBytes(dir / "song.mid"),
+            Song({Track().text(0, 5, "three").noteOn(0, 0, 60, 64).endOfTrack(96)}));
 }
 
 TEST(SaveFaults, TheSongsOwnFileIsNeverTheDestination) {
@@ -829,4 +927,18 @@ TEST(SavePrompt, ClosingTheFrameAsksOnce) {
   EXPECT_EQ(p.responder.boxes[0].caption, "Exit Program");
   EXPECT_FALSE(QuitPosted());
   EXPECT_TRUE(p.frame()->Widget()->isVisible());
+}
+
+// The prompt names the song by its file name, ':' and '\' included: only '/' parts folders here.
+TEST(SavePrompt, NamesTheSongWhole) {
+  TempDir dir;
+  const std::string path = dir / "Live: Take 2\\b.mid";
+  WriteBytes(path, Song({Track().text(0, 5, "one").endOfTrack()}));
+  Program p;
+  p.Open(path);
+  TypeInto(p, 1, "two");
+  p.responder.boxAnswers.push_back(IDCANCEL);
+  p.Command(1);
+  ASSERT_EQ(p.responder.boxes.size(), 1u);
+  EXPECT_EQ(p.responder.boxes[0].text, "\"Live: Take 2\\b\" has not been saved\nDo you want to save it now?");
 }

@@ -27,15 +27,13 @@ TEST(Shell, HelpOpensTheHelpDocumentAtItsIndex) {
   EXPECT_EQ(p.responder.help[0].command, static_cast<unsigned>(HELP_INDEX));
 }
 
-TEST(Shell, MenuCommandsDoNothingWhileASpinnerEditHasTheFocus) {
+TEST(Shell, AMenuCommandReachesTheMainWindowFromASpinnerEdit) {
   Program p;
   p.Focus(p.app->measureSpinner->edit);
   EXPECT_EQ(TWindow::GetFocus(), p.app->measureSpinner->edit);
   p.Command(501);
-  EXPECT_TRUE(p.responder.help.empty());
-  p.Enter(p.app->measureSpinner->edit);
-  p.Command(501);
   EXPECT_EQ(p.responder.help.size(), 1u);
+  EXPECT_EQ(TWindow::GetFocus(), p.win());  // back where the user came from
 }
 
 TEST(Shell, MenuItemsChangeByIdWhileTheProgramRuns) {

@@ -31,6 +31,8 @@ void Scroll(Program& p, QAbstractSlider::SliderAction action, int times = 1) {
 // width pixels wide.
 void SetClientWidth(Program& p, int width) {
   QWidget* top = p.frame()->Widget();
+  // The frame keeps its control bar whole; the view's own arithmetic is tried below that width.
+  top->setMinimumSize(1, 1);
   int extra = top->width() - p.win()->GetClientRect().Width();
   top->resize(width + extra, top->height());
   ProcessEvents();

@@ -116,6 +116,35 @@ TEST_F(CopyTest, WithRunningStatusTheCopyIsShorterAndReadsTheSame) {
     EXPECT_EQ(readEventLog(copied), original);
 }
 
+TEST_F(CopyTest, DataBytesWithBitSevenReadBackAsTheSameEvents) {
+    // Some old programs wrote data bytes of 0x80 and above; the reader takes them by count. A copy must
+    // keep their status byte, or the next reader takes the data byte for a status (90 C5 00 would come
+    // back as a program change C5 00).
+    const Bytes song = SongBuilder()
+                           .header(0, 1, 96)
+                           .track(Track()
+                                      .noteOn(0, 0, 0x32, 0x5A)
+                                      .channel(96, 0x90, 0xC5, 0x00)
+                                      .channel(0, 0x90, 0x32, 0x80)
+                                      .running(0, 0x33, 0x10)
+                                      .program(0, 1, 0xFF)
+                                      .channel(0, 0xC1, 0x90)
+                                      .running(0, 0x05)
+                                      .endOfTrack())
+                           .bytes();
+    const EventLog original = readEventLog(song);
+    ASSERT_EQ(original.result, 0);
+    ASSERT_EQ(original.events.size(), 8u);
+    for (bool running : {true, false}) {
+        SCOPED_TRACE(running ? "running status on" : "running status off");
+        resetMidifileHooks();
+        running ? mf_userunning_on() : mf_userunning_off();
+        ByteSink sink;
+        ASSERT_EQ(copy(song, sink), 0);
+        EXPECT_EQ(readEventLog(sink.bytes()), original);
+    }
+}
+
 TEST_F(CopyTest, WriteFailureInsideTheReadAbandonsIt) {
     Bytes full;  // every byte in the order written, length patches included
     {

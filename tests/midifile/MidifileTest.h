@@ -99,11 +99,23 @@ inline void installRecorder() {
     Mf_report = [](const char* msg) { record("report %s", msg); };
 }
 
-// Reads `song` with the recorder installed; returns mfread's result.
+// Reads `song` with the recorder installed, once from memory (mfread_memory) and once through the byte
+// hook (mfread): the two must make the same calls and give the same result. Returns that result;
+// recorded() holds the calls.
 inline int readRecorded(const Bytes& song) {
     installRecorder();
+    const int fromMemory = mfread_memory(song.data(), song.size());
+    const Calls memoryCalls = recorded();
+    const uint32_t memoryClicks = Mf_clicks;
+    const int32_t memoryLeft = Mf_bytesleft;
+    installRecorder();
     midibytes::MemorySource source(song);
-    return mfread();
+    const int result = mfread();
+    EXPECT_EQ(memoryCalls, recorded()) << "mfread_memory and mfread differ";
+    EXPECT_EQ(fromMemory, result);
+    EXPECT_EQ(memoryClicks, Mf_clicks);
+    EXPECT_EQ(memoryLeft, Mf_bytesleft);
+    return result;
 }
 
 // The event lines of a one-track song with this body: the header and track lines are left out.

@@ -501,6 +501,87 @@ int endlessTextByte() {
     return pos < prefix.size() ? prefix[pos++] : 'x';
 }
 
+// ---- Reading from memory. Every test above reads through both paths (readRecorded); these look at
+// what only the memory read does: it runs over channel events unwatched when no hook wants them.
+
+// A song with a bit of everything the reader's loop meets: running status with one- and two-byte
+// deltas, three- and four-byte deltas, every channel message, data bytes above 0x7F, metas and sysex
+// between them, and an event that runs on past its chunk's end.
+Bytes mixedSong() {
+    Track first;
+    first.text(0, 3, "one").noteOn(0, 0, 60, 100).running(10, 62, 100).running(200, 64, 0);
+    first.noteOn(20000, 1, 0x90, 0xC5).running(3'000'000, 60, 1).controller(5, 1, 7, 90).program(0, 1, 9);
+    first.running(1, 10).channel(0, 0xD1, 33).running(130, 34).channel(0, 0xE1, 0, 64).channel(0, 0xA1, 60, 20);
+    first.sysex(0, {0x43, 0x12, 0xF7}).noteOn(0, 2, 61, 64).packetF7(0, {1, 2}).noteOn(5, 2, 62, 64);
+    first.tempo(0, 500000).noteOn(0, 2, 63, 64).endOfTrack(7);
+    Track second;
+    second.noteOn(0, 3, 40, 1).running(127, 41, 1).running(128, 42, 1).running(16383, 43, 1).running(16384, 44, 1);
+    return SongBuilder().header(1, 3, 96).track(first).track(second).track(Track().noteOn(0, 0, 60, 1), 2).bytes();
+}
+
+// Records what a reader with few hooks sees: no hook for channel events, so the memory read skips
+// them; each call notes the time and the chunk's bytes left.
+void installSparseRecorder() {
+    recorded().clear();
+    Mf_fileheader = [](int16_t f, int16_t n, int16_t d) { record("header %d %d %d", f, n, d); };
+    Mf_trackbegin = [] { record("trackbegin left %d", Mf_bytesleft); };
+    Mf_trackfinish = [] { record("trackfinish @%u left %d", mf_get_clicks(), Mf_bytesleft); };
+    Mf_textevent = [](int t, int32_t n, const unsigned char*) {
+        record("text %d %d @%u left %d", t, n, mf_get_clicks(), Mf_bytesleft);
+    };
+    Mf_sysexmsg = [](int32_t n, const unsigned char*) { record("sysex %d @%u left %d", n, mf_get_clicks(), Mf_bytesleft); };
+    Mf_settempo = [](uint32_t t) { record("tempo %u @%u left %d", t, mf_get_clicks(), Mf_bytesleft); };
+    Mf_endoftrack = [] { record("endoftrack @%u left %d", mf_get_clicks(), Mf_bytesleft); };
+    Mf_report = [](const char* msg) { record("report %s @%u", msg, mf_get_clicks()); };
+}
+
+TEST_F(ReaderTest, MemoryReadOfEveryCutOfASongMatchesTheByteHook) {
+    // Every prefix of the song, so that the input ends inside every kind of event: both reads make the
+    // same calls, with all hooks and with only a few.
+    const Bytes song = mixedSong();
+    ASSERT_EQ(readRecorded(song), 0);
+    for (size_t n = 0; n <= song.size(); ++n) {
+        SCOPED_TRACE("the first " + std::to_string(n) + " bytes");
+        const Bytes cut(song.begin(), song.begin() + static_cast<long>(n));
+        readRecorded(cut);  // all hooks: compares the two reads itself
+
+        resetMidifileHooks();
+        installSparseRecorder();
+        const int fromMemory = mfread_memory(cut.data(), cut.size());
+        const Calls memoryCalls = recorded();
+        installSparseRecorder();
+        midibytes::MemorySource source(cut);
+        EXPECT_EQ(mfread(), fromMemory);
+        EXPECT_EQ(recorded(), memoryCalls);
+    }
+}
+
+TEST_F(ReaderTest, MemoryReadHearsAHookInstalledDuringTheRead) {
+    // The text event's hook starts listening to channel events: the memory read, which was running over
+    // them unwatched, delivers every one after it.
+    const Bytes song = oneTrackSong(
+        Track().noteOn(0, 0, 60, 1).running(10, 61, 1).text(0, 1, "now").noteOn(0, 0, 62, 1).noteOn(300, 1, 63, 1));
+    recorded().clear();
+    Mf_textevent = [](int, int32_t, const unsigned char*) {
+        Mf_noteon = [](int c, int k, int v) { record("noteon %d %d %d @%u", c, k, v, mf_get_clicks()); };
+        Mf_deltatime = [](uint32_t d) { record("delta %u @%u left %d", d, mf_get_clicks(), Mf_bytesleft); };
+    };
+    ASSERT_EQ(mfread_memory(song.data(), song.size()), 0);
+    const Calls expected = {"noteon 0 62 1 @10", "delta 300 @10 left 3", "noteon 1 63 1 @310"};
+    EXPECT_EQ(recorded(), expected);
+}
+
+TEST_F(ReaderTest, MemoryReadOfNothing) {
+    installRecorder();
+    EXPECT_EQ(mfread_memory(nullptr, 0), 0);
+    EXPECT_TRUE(recorded().empty());
+    // Mf_getc plays no part: it is neither needed nor called.
+    Mf_getc = [] { return record("getc"), -1; };
+    const Bytes song = oneTrackSong(Track().endOfTrack());
+    EXPECT_EQ(mfread_memory(song.data(), song.size()), 0);
+    EXPECT_EQ(std::count(recorded().begin(), recorded().end(), "getc"), 0);
+}
+
 // Runs in a child whose address space is capped a little above what it uses, so that the buffer's growth
 // meets a failing allocation after some tens of megabytes. Exits 0 when the read failed as it should.
 [[noreturn]] void readUntilAllocationFails() {

@@ -153,6 +153,17 @@ TEST_F(WriterTest, RunningStatus) {
              mf_put_midi(0, 0x90, 0, noteD, 2);
          },
          {0, 0x90, 0x3C, 0x40, 0, 0xF0, 0x03, 0x43, 0x12, 0xF7, 0, 0x90, 0x3E, 0x40, 0, 0xFF, 0x2F, 0}},
+        {"a first data byte of 0x80 or more keeps the status", true,
+         [](FILE*) {
+             const unsigned char high[] = {0xC5, 0x00};
+             const unsigned char prog[] = {0x80};
+             mf_put_midi(0, 0x90, 0, noteC, 2);
+             mf_put_midi(0, 0x90, 0, high, 2);
+             mf_put_midi(0, 0x90, 0, noteD, 2);
+             mf_put_midi(0, 0xC0, 0, prog, 1);
+             mf_put_midi(0, 0xC0, 0, prog, 1);
+         },
+         {0, 0x90, 0x3C, 0x40, 0, 0x90, 0xC5, 0x00, 0, 0x3E, 0x40, 0, 0xC0, 0x80, 0, 0xC0, 0x80, 0, 0xFF, 0x2F, 0}},
         {"a new track starts without status", true,
          [](FILE* out) {
              mf_put_midi(0, 0x90, 0, noteC, 2);  // in a track of its own, closed and followed by ours
