@@ -2,7 +2,6 @@
 // program opens must save without a word, and the saved song must show the same rows and hold, in
 // every track, the same events other than strings at the same times. Strings (text events 1-15),
 // sequence numbers and the end of track are what saving writes anew; the rows stand for the strings.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -34,36 +33,6 @@ OtherEvents NonTextEvents(const std::string& path) {
     return other;
 }
 
-// The rows as the user reads them, with the track block and the time of each. A time signature
-// is an event of the song: its place among the strings of its own time is the saving order's
-// business, so rows of one time are compared with the time signatures first. The strings keep
-// their order among themselves, and every row its track, time, labels and string.
-struct ShownRow {
-    int block;
-    uint32_t time;
-    bool meter;
-    guisongs::SeenRow seen;
-    bool operator==(const ShownRow&) const = default;
-};
-
-std::vector<ShownRow> ShownRows(const Program& p) {
-    std::vector<ShownRow> rows;
-    int block = -1;
-    for (int r = 0; r < p.doc().numRows; ++r) {
-        const MFRow& row = p.row(r);
-        block += row.Type == TRACKNUMTYPE;
-        rows.push_back({block, row.Time, row.Type == TIMESIGTYPE, guisongs::Seen(row)});
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const ShownRow& a, const ShownRow& b) {
-        if (a.block != b.block) return a.block < b.block;
-        const bool aTrack = a.seen.type == TRACKNUMTYPE, bTrack = b.seen.type == TRACKNUMTYPE;
-        if (aTrack != bTrack) return aTrack;  // a block starts with its track
-        if (a.time != b.time) return a.time < b.time;
-        return a.meter && !b.meter;
-    });
-    return rows;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -78,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::remove(source.c_str());
         return 0;
     }
-    const std::vector<ShownRow> rows = ShownRows(p);
+    const std::vector<guisongs::SeenRow> rows = guisongs::SeenRows(p);
     const size_t boxes = p.responder.boxes.size();
 
     p.responder.AnswerFile(saved);
@@ -91,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     p.responder.boxes.clear();
     p.Open(saved);
     FUZZ_CHECK(!fuzzprogram::LoadRefused(p));
-    FUZZ_CHECK(ShownRows(p) == rows);
+    FUZZ_CHECK(guisongs::SeenRows(p) == rows);  // in the same order: untouched strings keep their place
     FUZZ_CHECK(NonTextEvents(source) == NonTextEvents(saved));
 
     std::remove(source.c_str());
