@@ -108,6 +108,41 @@ TEST(TimeMap, ASpanIsOneProductNotMeasuresTimesARoundedMeasure)
     EXPECT_EQ(loaded.TSMap, threeSixteen);
 }
 
+// The map finds spans through an index of where each starts; whichever way the map or the division
+// changes after a conversion, the next conversion counts with the new spans, as a document made
+// afresh with them does.
+TEST(TimeMap, ConversionsFollowEveryChangeOfTheMap)
+{
+    struct Case {
+        const char* name;
+        void (*change)(SongDocument&);
+    };
+    const Case cases[] = {
+        {"a span's length", [](SongDocument& d) { d.TSMap[0].numMeasures = 2; }},
+        {"the last span's meter", [](SongDocument& d) { d.TSMap.back().num = 5; }},
+        {"the first span's meter", [](SongDocument& d) { d.TSMap.front().den = 2; }},
+        {"a span appended", [](SongDocument& d) { d.TSMap.push_back({1, 7, 8}); }},
+        {"a new map", [](SongDocument& d) { d.TSMap = std::vector<TS>{{3, 2, 4}, {1, 5, 8}}; }},
+        {"emptied", [](SongDocument& d) { d.TSMap.clear(); }},
+        {"the division", [](SongDocument& d) { d.cpq = 120; }},
+        {"a time signature read", [](SongDocument& d) { d.AddTimeSignatureToMap(2, 2, 2600); }},
+        {"the map closed", [](SongDocument& d) { d.CloseMap(5000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SongDocument doc = Song(96, threeMeters);
+        (void)doc.ClicksToMBC(2000);  // the index is built
+        c.change(doc);
+        const SongDocument fresh = Song(doc.cpq, doc.TSMap.Spans());
+        for (uint32_t t : {0u, 700u, 1536u, 1600u, 2112u, 2600u, 2900u, 5000u}) {
+            EXPECT_EQ(doc.ClicksToMBC(t), fresh.ClicksToMBC(t)) << t;
+        }
+        for (int16_t m : {1, 3, 5, 6, 7, 9, 12}) {
+            EXPECT_EQ(doc.MBCToClicks(m, 2, 10), fresh.MBCToClicks(m, 2, 10)) << m;
+        }
+    }
+}
+
 TEST(TimeMap, ResetMapLeavesOneFourFourSpan)
 {
     SongDocument doc = Song(96, threeMeters);
