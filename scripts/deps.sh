@@ -2,9 +2,11 @@
 # Installs what building, testing and running Palimar needs on Debian (bookworm or later).
 set -euo pipefail
 # libicu-dev: the charset detector that finds a song's text encoding; fonts-wqy-microhei: glyphs
-# for Japanese, Chinese and Korean lyrics; openbox: the window manager of the desktop tests.
+# for Japanese, Chinese and Korean lyrics; openbox: the window manager of the desktop tests;
+# desktop-file-utils: the tests validate the installed desktop entry with it.
 PKGS=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev openbox
-      qt6-base-dev libicu-dev libgl-dev xvfb xauth fonts-dejavu-core fonts-wqy-microhei)
+      qt6-base-dev libicu-dev libgl-dev xvfb xauth fonts-dejavu-core fonts-wqy-microhei
+      desktop-file-utils)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -33,6 +33,13 @@ void TMFText::InitMainWindow() {
   frame->SetIcon("PALIMAR");
 }
 
+void TMFText::InitInstance() {
+  TApplication::InitInstance();
+  if (!MyMainWindow) return;
+  MyMainWindow->UpdateRecentMenu();
+  if (!startSong.empty()) MyMainWindow->OpenSong(startSong);
+}
+
 TMyDecFrame::TMyDecFrame(TWindow* parent, const std::string& title, TWindow* client)
     : TDecoratedFrame(parent, title, client, false) {}
 

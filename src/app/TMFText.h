@@ -13,11 +13,15 @@ public:
   TMFText();
   ~TMFText() override;
   void InitMainWindow() override;
+  // The windows as InitMainWindow made them, then the recent songs in the menu and the song
+  // named on the command line, opened as File > Open opens it.
+  void InitInstance() override;
 
   TWelcome* welcome = nullptr;  // the welcome window while it is shown
   TSpinner* measureSpinner = nullptr;
   TSpinner* beatSpinner = nullptr;
   TSpinner* clickSpinner = nullptr;
+  std::string startSong;  // the song to open at start-up, or empty
 };
 
 // The running application object, or null.

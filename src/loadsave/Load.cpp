@@ -227,8 +227,5 @@ void TMyWindow::CmFileOpen() {
   SetInitialDir(folder);
   nFilterIndex = 2;
   if (!OpenDialog(doc.fileName)) return;
-  std::string path = GetFileName();
-  if (!LoadSong(path)) return;
-  doc.modified = 0;
-  if (Parent) Parent->SetWindowText(CaptionFor(doc.fileName));
+  OpenSong(GetFileName());
 }

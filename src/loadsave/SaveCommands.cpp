@@ -1,9 +1,13 @@
-// File > SaveAs and the question asked before unsaved strings would be lost (on Exit and on Open).
+// File > Save, File > SaveAs and the question asked before unsaved strings would be lost (on Exit
+// and on Open).
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 
 #include "Modal.h"
 #include "Save.h"
+#include "Settings.h"
 #include "TMyWindow.h"
 
 namespace {
@@ -101,6 +105,55 @@ bool TMyWindow::SaveAs() {
   if (!saveSong(this, doc.fileName, destination)) return false;
   // Only a file that really holds the strings makes them saved.
   doc.modified = 0;
+  AddRecentSong(destination);
+  UpdateRecentMenu();
+  return true;
+}
+
+void TMyWindow::CmFileSave() {
+  CloseWelcome();
+  if (!doc.IsOpen()) {
+    ErrorBox("No file open");
+    return;
+  }
+  Save();
+}
+
+TMyWindow::FileStamp TMyWindow::StampOf(const std::string& path) {
+  struct stat st{};
+  FileStamp stamp;
+  if (::stat(path.c_str(), &st) != 0) return stamp;
+  stamp.known = true;
+  stamp.device = st.st_dev;
+  stamp.inode = st.st_ino;
+  stamp.size = static_cast<unsigned long long>(st.st_size);
+  stamp.modifiedSeconds = st.st_mtim.tv_sec;
+  stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  return stamp;
+}
+
+bool TMyWindow::Save() {
+  int encoding;
+  if (!ChooseSavingEncoding(&encoding)) return false;
+  // Another program may have written the file since this song was read from it: its work is not
+  // thrown away unasked. A file that is gone is simply written again.
+  const FileStamp now = StampOf(doc.fileName);
+  if (songFileStamp.known && now.known && !(now == songFileStamp)) {
+    const std::string text = "\"" + SongName(doc.fileName) +
+                             "\" has been changed on disk since it was opened or last saved.\n"
+                             "Save over it, and lose the changes made there?";
+    if (ShowMessageBox(this, text, "Save File", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
+  }
+  {
+    SavingEncoding saving(this, encoding);
+    if (!writeSong(this, doc.fileName)) return false;
+  }
+  // The rows and the bytes held since Open still describe the song exactly as it now stands in the
+  // file, so later edits and saves simply go on from here.
+  doc.modified = 0;
+  songFileStamp = StampOf(doc.fileName);
+  AddRecentSong(doc.fileName);
+  UpdateRecentMenu();
   return true;
 }
 

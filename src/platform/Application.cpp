@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "Frame.h"
+#include "Settings.h"
 
 namespace {
 
@@ -20,11 +21,14 @@ TApplication::TApplication(const std::string& name) : name_(name) {
     owned_ = true;
   }
   QApplication::setApplicationName(QString::fromStdString(name));
+  // The desktop matches the running program to its installed palimar.desktop by this name.
+  QGuiApplication::setDesktopFileName(QString::fromStdString(name).toLower());
   g_current = this;
   g_quitPosted = false;
 }
 
 TApplication::~TApplication() {
+  if (mainWindow_ && mainWindow_->IsCreated()) SaveWindowPlacement(*mainWindow_, "MainWindow");
   mainWindow_.reset();
   if (g_current == this) g_current = nullptr;
   if (owned_) delete qApp;
@@ -38,6 +42,7 @@ void TApplication::InitInstance() {
   InitMainWindow();
   if (mainWindow_) {
     mainWindow_->Create();
+    RestoreWindowPlacement(*mainWindow_, "MainWindow");
     mainWindow_->Show(true);
   }
 }

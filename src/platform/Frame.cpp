@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QIcon>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
 #include <QShortcut>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "Application.h"
@@ -17,7 +22,59 @@ QString FromUtf8(const std::string& s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// Qt draws the mark of unsaved changes where the title holds "[*]"; a caption that holds those
+// three characters itself keeps them by doubling them.
+QString MarkedTitle(const std::string& caption) {
+  return FromUtf8(caption).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")) + QStringLiteral("[*]");
+}
+
+// The one local file a drag carries; empty when it carries anything else (several files, a web
+// address, no address at all).
+std::string DroppedFile(const QMimeData* mime) {
+  if (!mime || !mime->hasUrls()) return {};
+  const QList<QUrl> urls = mime->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
+  QByteArray b = urls.first().toLocalFile().toUtf8();
+  return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
 }  // namespace
+
+// Files dragged onto any part of the frame, a string edit included: an edit would otherwise take
+// the file's address as text and type it into the song. Drags of plain text pass on to the edits.
+class DropWatcher : public QObject {
+public:
+  DropWatcher(TFrameWindow* frame, QWidget* frameWidget) : QObject(frameWidget), frame_(frame), top_(frameWidget) {
+    qApp->installEventFilter(this);
+  }
+
+protected:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    const QEvent::Type t = e->type();
+    if (t != QEvent::DragEnter && t != QEvent::DragMove && t != QEvent::Drop) return false;
+    auto* w = qobject_cast<QWidget*>(obj);
+    if (!w || !top_ || w->window() != top_) return false;
+    auto* drop = static_cast<QDropEvent*>(e);
+    if (!drop->mimeData()->hasUrls()) return false;
+    const std::string path = DroppedFile(drop->mimeData());
+    if (path.empty()) {
+      e->ignore();
+      return true;
+    }
+    drop->setDropAction(Qt::CopyAction);
+    e->accept();
+    if (t == QEvent::Drop) {
+      // Opened once the drop is over: the drag source is not kept waiting on a question box.
+      TFrameWindow* frame = frame_;
+      QTimer::singleShot(0, top_, [frame, path] { frame->EvDropFiles({path}); });
+    }
+    return true;
+  }
+
+private:
+  TFrameWindow* frame_;
+  QPointer<QWidget> top_;
+};
 
 class PFrame : public QWidget {
 public:
@@ -94,8 +151,11 @@ TFrameWindow::~TFrameWindow() = default;
 
 QWidget* TFrameWindow::MakeWidget(QWidget*) {
   auto* f = new PFrame(this);
-  f->setWindowTitle(FromUtf8(title_));
+  f->setWindowTitle(MarkedTitle(title_));
+  f->setWindowModified(modifiedMark_);
   f->setFocusPolicy(Qt::NoFocus);
+  f->setAcceptDrops(true);
+  new DropWatcher(this, f);
   if (!iconName_.empty()) f->setWindowIcon(QIcon(QString(":/icons/%1.png").arg(FromUtf8(iconName_))));
   if (menuId_) {
     auto* bar = new QMenuBar(f);
@@ -126,10 +186,19 @@ void TFrameWindow::SetIcon(const std::string& iconName) {
 
 void TFrameWindow::SetWindowText(const std::string& text) {
   title_ = text;
-  if (Widget()) Widget()->setWindowTitle(FromUtf8(text));
+  if (Widget()) Widget()->setWindowTitle(MarkedTitle(text));
 }
 
 std::string TFrameWindow::GetWindowText() const { return title_; }
+
+void TFrameWindow::SetModifiedMark(bool modified) {
+  modifiedMark_ = modified;
+  if (Widget()) Widget()->setWindowModified(modified);
+}
+
+void TFrameWindow::EvDropFiles(const std::vector<std::string>& paths) {
+  if (client_) client_->EvDropFiles(paths);
+}
 
 QAction* TFrameWindow::MenuAction(int id) const {
   if (!Widget() || id == 0) return nullptr;

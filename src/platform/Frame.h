@@ -15,7 +15,12 @@ public:
   void AssignMenu(int menuId);
   void SetIcon(const std::string& iconName);
   void SetWindowText(const std::string& text) override;
-  std::string GetWindowText() const override;
+  std::string GetWindowText() const override;  // the caption as set, without the mark below
+  // The desktop's mark of unsaved changes beside the caption ("*"); the caption text stays as set.
+  void SetModifiedMark(bool modified);
+  bool ModifiedMark() const { return modifiedMark_; }
+  // Files dropped anywhere on the frame; the frame hands them to its client window.
+  void EvDropFiles(const std::vector<std::string>& paths) override;
   // A menu command chosen by the user, from the menu or by its shortcut (tests call it by id,
   // exactly as the menu does). A field of a decoration that has the focus is settled first.
   void RouteCommand(int id);
@@ -56,6 +61,7 @@ protected:
   TWindow* remembered_ = nullptr;
   int menuId_ = 0;
   std::string iconName_;
+  bool modifiedMark_ = false;
   friend class FrameBridge;
 };
 

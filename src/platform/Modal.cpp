@@ -13,6 +13,7 @@
 #include <QTextBrowser>
 
 #include "Dialog.h"
+#include "InstallPaths.h"
 #include "Window.h"
 
 namespace {
@@ -107,15 +108,21 @@ public:
     }
     dlg.setNameFilters(filters);
     dlg.setOption(QFileDialog::HideNameFilterDetails);
-    // A name typed without an extension takes the chosen filter's.
-    auto suffixFor = [&filters, &suffixes](const QString& filter) {
-      qsizetype i = filters.indexOf(filter);
-      return i >= 0 ? suffixes[static_cast<size_t>(i)] : QString();
+    // The filter's place in the list; the dialog may name it without its patterns.
+    auto indexOf = [&filters](const QString& f) -> qsizetype {
+      for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == f || filters[i].startsWith(f + " (")) return i;
+      return -1;
     };
-    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg,
-                     [&dlg, suffixFor](const QString& f) { dlg.setDefaultSuffix(suffixFor(f)); });
-    if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) dlg.selectNameFilter(filters[r.filterIndex - 1]);
-    if (r.save) dlg.setDefaultSuffix(suffixFor(dlg.selectedNameFilter()));
+    // A name typed without an extension takes the chosen filter's.
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, &suffixes, indexOf](const QString& f) {
+      qsizetype i = indexOf(f);
+      dlg.setDefaultSuffix(i >= 0 ? suffixes[static_cast<size_t>(i)] : QString());
+    });
+    if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) {
+      dlg.selectNameFilter(filters[r.filterIndex - 1]);
+      if (r.save) dlg.setDefaultSuffix(suffixes[static_cast<size_t>(r.filterIndex - 1)]);
+    }
     dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (r.save && !(r.flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
@@ -125,7 +132,7 @@ public:
     QByteArray path = dlg.selectedFiles().first().toUtf8();
     result.ok = true;
     result.path.assign(path.constData(), static_cast<size_t>(path.size()));
-    result.filterIndex = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    result.filterIndex = static_cast<int>(indexOf(dlg.selectedNameFilter())) + 1;
     if (result.filterIndex < 1) result.filterIndex = r.filterIndex;
     return result;
   }
@@ -137,7 +144,7 @@ public:
       if (help_) help_->close();
       return;
     }
-    // A help file "name.hlp" is shown from the document ":/help/name.html".
+    // A help file "name.hlp" is shown from the document "name.html", installed or built in.
     QString base = FromUtf8(file);
     base = base.left(base.lastIndexOf('.') < 0 ? base.size() : base.lastIndexOf('.'));
     bool fresh = !help_;
@@ -146,7 +153,7 @@ public:
       help_->setAttribute(Qt::WA_DeleteOnClose);
       help_->setOpenExternalLinks(false);
     }
-    help_->setSource(QUrl(QStringLiteral("qrc:/help/%1.html").arg(base)));
+    help_->setSource(QUrl(FromUtf8(HelpDocumentUrl(file))));
     help_->setWindowTitle(help_->documentTitle().isEmpty() ? base : help_->documentTitle());
     if (fresh) PlaceHelp(OwnerWidget(owner));
     help_->show();

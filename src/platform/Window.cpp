@@ -262,6 +262,7 @@ long TWindow::EvMessage(int, long, long) { return 0; }
 void TWindow::EvSize(int, int) {}
 TCtlColor TWindow::EvCtlColor(TWindow*, int) { return {}; }
 void TWindow::Paint(TDC&, bool, const TRect&) {}
+void TWindow::EvDropFiles(const std::vector<std::string>&) {}
 
 void TWindow::SetFocus() {
   if (widget_) widget_->setFocus(Qt::OtherFocusReason);

@@ -83,6 +83,8 @@ public:
   virtual TCtlColor EvCtlColor(TWindow* child, int kind);
   virtual void Paint(class TDC& dc, bool erase, const TRect& rect);
   virtual void SetFocus();         // give this window the keyboard focus
+  // Files dropped on the window (absolute local paths); the base does nothing with them.
+  virtual void EvDropFiles(const std::vector<std::string>& paths);
 
   // --- services
   int GetId() const { return Attr.id; }

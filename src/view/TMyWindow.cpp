@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Frame.h"
 #include "Modal.h"
 #include "TMFText.h"
 #include "Welcome.h"
@@ -186,8 +187,15 @@ void TMyWindow::EvChildFocused(TWindow* child) {
 }
 
 bool TMyWindow::EvCommand(int id) {
+  const bool handled = RunCommand(id);
+  SyncModifiedMark();  // a command may have typed, saved or opened
+  return handled;
+}
+
+bool TMyWindow::RunCommand(int id) {
   switch (id) {
     case 24332: CmFileOpen(); return true;
+    case 24333: CmFileSave(); return true;
     case 24334: CmFileSaveAs(); return true;
     case 223: CmInfo(); return true;
     case 1: CmExit(); return true;
@@ -196,6 +204,9 @@ bool TMyWindow::EvCommand(int id) {
     case 300: CmDelete(); return true;
     case 501: CmHelp(); return true;
     case 502: CmAbout(); return true;
+    case 24351: case 24352: case 24353: case 24354: case 24355: case 24356: case 24357: case 24358:
+      CmFileOpenRecent(id - 24351);
+      return true;
     default:
       if (id >= CM_ENCODINGAUTO && id < CM_ENCODINGFIRST + EncodingCount()) {
         CmTextEncoding(id);
@@ -232,8 +243,15 @@ TCtlColor TMyWindow::EvCtlColor(TWindow*, int kind) {
 }
 
 long TMyWindow::EvMessage(int msg, long, long) {
-  if (msg == MSG_STRCHANGED) doc.modified = 1;
+  if (msg == MSG_STRCHANGED) {
+    doc.modified = 1;
+    SyncModifiedMark();
+  }
   return 0;
+}
+
+void TMyWindow::SyncModifiedMark() {
+  if (auto* frame = dynamic_cast<TFrameWindow*>(Parent)) frame->SetModifiedMark(doc.modified != 0);
 }
 
 void TMyWindow::ErrorBox(const std::string& text) { ShowMessageBox(this, text, "MF Error", MB_OK); }

@@ -104,13 +104,16 @@ public:
   void EvChildFocused(TWindow* child) override;
   bool CanClose() override;
   void SetupWindow() override;
-  bool EvCommand(int id) override;
+  bool EvCommand(int id) override;  // runs the command, then shows whether the song is saved
+  bool RunCommand(int id);
+  void EvDropFiles(const std::vector<std::string>& paths) override;
   void EvSize(int width, int height) override;
   TCtlColor EvCtlColor(TWindow* child, int kind) override;
   long EvMessage(int msg, long wParam, long lParam) override;
 
   // --- commands (menu 1001)
   void CmFileOpen();
+  void CmFileSave();
   void CmFileSaveAs();
   void CmInfo();
   void CmExit();
@@ -119,6 +122,7 @@ public:
   void CmDelete();
   void CmHelp();
   void CmAbout();
+  void CmFileOpenRecent(int index);  // 0 is the most recent song
   void CmTextEncoding(int commandId);
 
   // --- loading
@@ -126,6 +130,12 @@ public:
   // the open song (fileName). A song that cannot be opened or read changes nothing.
   bool LoadSong(const std::string& path);
   std::string CaptionFor(const std::string& path) const;  // "Palimar: " and the path, fitted
+  // Open's steps after the dialog, for every way of opening a song (the dialog, the recent songs,
+  // a drop, the command line): load it, title the frame, list it first among the recent songs.
+  // True when it is now the open song; otherwise the song on screen stays as it was.
+  bool OpenSong(const std::string& path);
+  void UpdateRecentMenu();  // File > Recent Songs shows the recent songs as they are now
+  void SyncModifiedMark();  // the frame's mark of unsaved changes follows modified
   void StoreHeader(int16_t format, int16_t ntrks, int16_t division);
   void AddTrackRow();
   void AddTextRow(int type, int32_t length, const unsigned char* bytes);
@@ -134,6 +144,18 @@ public:
 
   // --- saving: Save As's steps after the dialog; true when the new file was written
   bool SaveAs();
+  // Save's steps: the song written over its own file; true when it was written.
+  bool Save();
+  // What the song's file was like when it was last read or written, to tell whether another program
+  // has replaced it since; known is false until then.
+  struct FileStamp {
+    bool known = false;
+    unsigned long long device = 0, inode = 0, size = 0;
+    long long modifiedSeconds = 0, modifiedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  static FileStamp StampOf(const std::string& path);  // known is false when there is no such file
+  FileStamp songFileStamp;
   // Asks the exit prompt's question under the caption; false when the user cancelled or a save
   // chosen from it failed.
   bool AskToSave(const std::string& caption);

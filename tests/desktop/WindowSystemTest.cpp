@@ -1,6 +1,7 @@
 // The program on a real desktop: keys and clicks reach it through the window system, boxes and
 // dialogs are Qt's real ones, and the window manager decides activation and placement.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -400,48 +401,57 @@ TEST(Desktop, WindowsStayOnTheScreen) {
 }
 
 // Saving onto the open song is refused by the program's own message, before any question about
-// replacing it; a name typed without an extension gets ".mid"; the Midi filter shows karaoke files.
-TEST(Desktop, DISABLED_SaveDialogRefusesTheOpenSongFirst) {
+// replacing it, and the dialog stays open; a name typed without an extension gets ".mid"; the
+// Midi filter shows karaoke files.
+TEST(Desktop, SaveDialogRefusesTheOpenSongFirst) {
   TempDir dir;
   Desktop p;
   const std::string song = ShortSong(dir);
   ShortSong(dir, "karaoke.kar");
   p.OpenSong(song);
   std::vector<QString> boxesSeen;
-  bool karShown = false;
+  bool karShown = false, stillOpen = false;
+  QString filterShown;
   p.modal.OnNext([&](QWidget* w) {
     auto* dlg = qobject_cast<QFileDialog*>(w);
     ASSERT_NE(dlg, nullptr);
+    if (auto* types = dlg->findChild<QComboBox*>("fileTypeCombo")) filterShown = types->currentText();
+    dlg->setDirectory(QString::fromStdString(dir.Dir().string()));
     auto* list = dlg->findChild<QListView*>("listView");
-    QTest::qWait(300);  // the folder is read in the background
-    if (list) {
-      for (int i = 0; i < 10 && !karShown; ++i) {
-        QModelIndex root = list->rootIndex();
-        for (int r = 0; r < list->model()->rowCount(root); ++r)
-          karShown = karShown || list->model()->index(r, 0, root).data().toString() == "karaoke.kar";
-        QTest::qWait(50);
-      }
+    for (int i = 0; i < 40 && list && !karShown; ++i) {  // the folder is read in the background
+      QTest::qWait(50);
+      QModelIndex root = list->rootIndex();
+      for (int r = 0; r < list->model()->rowCount(root); ++r)
+        karShown = karShown || list->model()->index(r, 0, root).data().toString() == "karaoke.kar";
     }
-    auto answerBoxes = [&] {
-      p.modal.OnNext([&](QWidget* box) {
-        if (auto* mb = qobject_cast<QMessageBox*>(box)) boxesSeen.push_back(mb->text());
-        PressOn(box, Qt::Key_Return);
-      });
-    };
     auto* name = dlg->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
-    answerBoxes();
+    p.modal.OnNext([&, dlg, name](QWidget* box) {
+      if (auto* mb = qobject_cast<QMessageBox*>(box)) boxesSeen.push_back(mb->text());
+      if (auto* mb = qobject_cast<QMessageBox*>(box)) mb->button(QMessageBox::Ok)->click();
+      QTimer::singleShot(300, dlg, [&, dlg, name] {
+        stillOpen = dlg->isVisible();
+        p.modal.OnNext([&](QWidget* more) {  // any further box is recorded and answered
+          if (auto* mb = qobject_cast<QMessageBox*>(more)) {
+            boxesSeen.push_back(mb->text());
+            mb->button(QMessageBox::Ok)->click();
+          }
+        });
+        name->setText(QString::fromStdString(dir.Path("copy")));
+        QTest::keyClick(name, Qt::Key_Return);
+      });
+    });
+    // Return in the name field is given to the field itself: the box it leads to runs in its own
+    // loop, where the window system's keys must still arrive.
     name->setFocus();
     name->setText(QString::fromStdString(song));
-    PressOn(dlg, Qt::Key_Return);
-    QTest::qWait(200);
-    ASSERT_TRUE(dlg->isVisible());  // still asking for a name
-    name->setText(QString::fromStdString(dir.Path("copy")));
-    PressOn(dlg, Qt::Key_Return);
+    QTimer::singleShot(0, dlg, [name] { QTest::keyClick(name, Qt::Key_Return); });
   });
   p.Command(24334);
+  EXPECT_EQ(filterShown, "Midi Files (*.mid)");  // the description as written
   EXPECT_TRUE(karShown);
   ASSERT_EQ(boxesSeen.size(), 1u);
   EXPECT_EQ(boxesSeen[0], "Cannot overwrite same file");
+  EXPECT_TRUE(stillOpen);
   EXPECT_TRUE(std::filesystem::exists(dir.Path("copy.mid")));
 }

@@ -942,3 +942,37 @@ TEST(SavePrompt, NamesTheSongWhole) {
   ASSERT_EQ(p.responder.boxes.size(), 1u);
   EXPECT_EQ(p.responder.boxes[0].text, "\"Live: Take 2\\b\" has not been saved\nDo you want to save it now?");
 }
+
+// The Save dialog asks the program about the chosen path before it closes, so the open song is
+// refused with the program's own message before any question about replacing it, and the
+// dialog stays open for another name.
+TEST(SaveAs, TheDialogRefusesTheOpenSongBeforeClosing) {
+  TempDir dir;
+  WriteBytes(dir / "song.mid", Song({Track().text(0, 5, "one").endOfTrack()}));
+  Program p;
+  p.Open(dir / "song.mid");
+  std::vector<std::string> asked;  // what the dialog's check said, in order
+  struct Dialog : ScriptedResponder {
+    std::vector<std::string>* asked;
+    std::vector<std::string> tries;
+    TFileDialogResult FileDialog(const TFileDialogRequest& r) override {
+      for (const std::string& path : tries) {
+        EXPECT_TRUE(r.check);
+        if (!r.check) break;
+        bool ok = r.check(path);
+        asked->push_back(path + (ok ? ": taken" : ": refused, boxes " + std::to_string(boxes.size())));
+        if (ok) return {true, path, 2};
+      }
+      return {};
+    }
+  } dialog;
+  dialog.asked = &asked;
+  dialog.tries = {dir / "song.mid", dir / "copy.mid"};
+  SetModalResponder(&dialog);
+  p.Command(24334);
+  SetModalResponder(&p.responder);
+  EXPECT_EQ(asked, (std::vector<std::string>{dir / "song.mid: refused, boxes 1", dir / "copy.mid: taken"}));
+  ASSERT_EQ(dialog.boxes.size(), 1u);
+  EXPECT_EQ(dialog.boxes[0].text, "Cannot overwrite same file");
+  EXPECT_TRUE(fs::exists(dir / "copy.mid"));
+}

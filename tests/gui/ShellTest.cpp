@@ -49,7 +49,7 @@ TEST(Shell, MenuItemsChangeByIdWhileTheProgramRuns) {
   EXPECT_TRUE(f->MenuItemChecked(105));
   f->ShowMenuItem(502, false);
   EXPECT_FALSE(f->MenuItemVisible(502));
-  EXPECT_EQ(f->MenuItemShortcut(24332), "");
+  EXPECT_EQ(f->MenuItemShortcut(24332), "Ctrl+O");
   f->SetMenuItemText(99999, "nothing");  // an unknown id changes nothing
   EXPECT_FALSE(f->MenuHasItem(99999));
 }

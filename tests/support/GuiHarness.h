@@ -82,10 +82,12 @@ inline void ClearPendingQuit() {
 // The program, started as the entry point starts it but without entering the message loop.
 class Program {
 public:
-  Program() {
+  // startSong: the song named on the command line, opened at start-up.
+  explicit Program(const std::string& startSong = "") {
     ClearPendingQuit();  // what an earlier program of this process asked for is not this one's
     SetModalResponder(&responder);
     app = std::make_unique<TMFText>();
+    app->startSong = startSong;
     app->InitInstance();
     QWidget* top = frame()->Widget();
     top->resize(800, 600);

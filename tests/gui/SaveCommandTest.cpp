@@ -1,0 +1,293 @@
+// File > Save: the song written over its own file, as a user saves round after round, and the song
+// file kept whole whatever goes wrong on the way.
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QWindow>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "EditingSupport.h"
+#include "GuiSongs.h"
+#include "MidiBytes.h"
+#include "Save.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using guisongs::TempDir;
+using midibytes::EventLog;
+using midibytes::LoggedEvent;
+using songbuilder::Bytes;
+using songbuilder::SongBuilder;
+using songbuilder::Track;
+
+constexpr int kSave = 24333, kDelete = 300, kInsertMarker = 106;
+
+// Two tracks: names, tempo and meter at 0, lyrics between notes, a marker, and ends of track later
+// than their last events.
+SongBuilder Song() {
+  return SongBuilder()
+      .header(1, 2, 480)
+      .track(Track().text(0, 3, "Tune").tempo(0, 500000).timeSignature(0, 4, 2).text(960, 6, "Verse").endOfTrack(3840))
+      .track(Track()
+                 .text(0, 3, "Voice")
+                 .text(0, 5, "la")
+                 .noteOn(0, 0, 60, 90)
+                 .noteOff(480, 0, 60, 0)
+                 .text(0, 5, "li")
+                 .noteOn(0, 0, 62, 90)
+                 .noteOff(480, 0, 62, 0)
+                 .endOfTrack(960));
+}
+
+Bytes FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+EventLog ReadBack(const std::string& path) {
+  const int16_t running = Mf_userunning;
+  EventLog log = midibytes::readEventLogFile(path);
+  Mf_userunning = running;
+  return log;
+}
+
+bool IsText(const LoggedEvent& e) { return e.status == 0xFF && e.metaType >= 0x01 && e.metaType <= 0x0F; }
+
+std::vector<LoggedEvent> Without(std::vector<LoggedEvent> events, bool texts) {
+  events.erase(std::remove_if(events.begin(), events.end(), [&](const LoggedEvent& e) { return IsText(e) == texts; }),
+               events.end());
+  return events;
+}
+
+// The strings of a file as (track, clicks, type, text).
+std::vector<std::tuple<int, uint32_t, int, std::string>> Strings(const EventLog& log) {
+  std::vector<std::tuple<int, uint32_t, int, std::string>> out;
+  for (const LoggedEvent& e : Without(log.events, false))
+    out.emplace_back(e.track, e.clicks, e.metaType, std::string(e.data.begin(), e.data.end()));
+  return out;
+}
+
+std::string ShownTitle(Program& p) { return p.frame()->Widget()->windowHandle()->title().toStdString(); }
+
+void Retype(Program& p, int row, const std::string& text) {
+  TStrEdit* edit = p.row(row).TextEdit;
+  p.Focus(edit);
+  edit->SelectAll();
+  p.Type(edit, text);
+}
+
+// Root may write into any folder; for as long as this lives it may not, as any other user.
+class WithoutRootsRights {
+public:
+  WithoutRootsRights() {
+    syscall(SYS_capget, &header_, saved_);
+    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+    syscall(SYS_capset, &header_, lowered);
+  }
+  ~WithoutRootsRights() { syscall(SYS_capset, &header_, saved_); }
+
+private:
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct saved_[2]{};
+};
+
+struct SeamGuard {
+  ~SeamGuard() {
+    saveByteOutput = writeDestByte;
+    closeDestFile = closeAndSyncFile;
+  }
+};
+
+}  // namespace
+
+TEST(Save, RoundsOfEditsAndSavesThenReopening) {
+  TempDir dir;
+  const std::string path = dir.Write("song.mid", Song());
+  ::chmod(path.c_str(), 0640);
+  const EventLog original = ReadBack(path);
+  const auto untouched = Without(original.events, true);
+
+  Program p;
+  p.Open(path);
+  // Round 1: a lyric changed, a marker inserted after "Verse" in measure 3, saved with Ctrl+S.
+  Retype(p, 6, "LA");
+  editing::SetMBC(p, 3, 1, 0);
+  editing::ChooseRow(p, 3);
+  p.Command(kInsertMarker);
+  ASSERT_EQ(p.row(4).Type, 6);
+  Retype(p, 4, "Chorus");
+  ASSERT_EQ(ShownTitle(p), "Palimar: " + path + "*");
+  QTest::keyClick(p.row(4).TextEdit->Widget(), Qt::Key_S, Qt::ControlModifier);
+  ProcessEvents();
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+  EXPECT_TRUE(p.responder.fileDialogs.size() == 1) << "Save asks for no name";
+  EXPECT_EQ(p.doc().modified, 0);
+  EXPECT_EQ(ShownTitle(p), "Palimar: " + path);
+  EventLog saved = ReadBack(path);
+  EXPECT_EQ(Without(saved.events, true), untouched);
+  using S = std::tuple<int, uint32_t, int, std::string>;
+  EXPECT_EQ(Strings(saved), (std::vector<S>{{0, 0, 3, "Tune"},
+                                            {0, 960, 6, "Verse"},
+                                            {0, 3840, 6, "Chorus"},
+                                            {1, 0, 3, "Voice"},
+                                            {1, 0, 5, "LA"},
+                                            {1, 480, 5, "li"}}));
+  TempDir kept;
+  fs::copy_file(path, kept.Path("round1.mid"));
+
+  // Round 2: the lyric "li" deleted, the new marker changed again, saved through the menu.
+  p.Click(p.row(8).TextEdit);
+  p.responder.boxAnswers = {IDYES};
+  p.Command(kDelete);
+  ASSERT_EQ(p.doc().numRows, 8);
+  Retype(p, 4, "Coda");
+  p.Command(kSave);
+  EXPECT_EQ(p.responder.LastBoxText().rfind("OK to delete", 0), 0u) << "only Delete's question was asked";
+  EXPECT_EQ(p.doc().modified, 0);
+  saved = ReadBack(path);
+  EXPECT_EQ(Without(saved.events, true), untouched);
+  EXPECT_EQ(Strings(saved),
+            (std::vector<S>{{0, 0, 3, "Tune"}, {0, 960, 6, "Verse"}, {0, 3840, 6, "Coda"}, {1, 0, 3, "Voice"},
+                            {1, 0, 5, "LA"}}));
+
+  // Saved again without a change, the file comes out byte for byte as it was.
+  const Bytes round2 = FileBytes(path);
+  p.Command(kSave);
+  EXPECT_EQ(FileBytes(path), round2);
+
+  // The file keeps its permissions, no temporary file is left, and the song opens as it was saved.
+  struct stat st{};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.Dir()), fs::directory_iterator()), 1);
+  const std::vector<std::string> seen = {"Tune", "Verse", "Coda", "Voice", "LA"};
+  std::vector<std::string> texts;
+  {
+    Program again;
+    again.Open(path);
+    for (int r = 0; r < again.doc().numRows; ++r)
+      if (again.row(r).TextEdit) texts.push_back(again.row(r).TextEdit->GetWindowText());
+  }
+  EXPECT_EQ(texts, seen);
+
+  // The same edits made on the file of round 1, opened afresh, give the same file: the song went on
+  // from what was saved.
+  {
+    Program fresh;
+    fresh.Open(kept.Path("round1.mid"));
+    fresh.Click(fresh.row(8).TextEdit);
+    fresh.responder.boxAnswers = {IDYES};
+    fresh.Command(kDelete);
+    Retype(fresh, 4, "Coda");
+    fresh.Command(kSave);
+    EXPECT_EQ(FileBytes(kept.Path("round1.mid")), FileBytes(path));
+  }
+}
+
+TEST(Save, RefusesWithoutASongAndWritesAGoneFileAnew) {
+  Program p;
+  p.Focus(p.win());
+  p.Command(kSave);
+  ASSERT_EQ(p.responder.boxes.size(), 1u);
+  EXPECT_EQ(p.responder.boxes[0].text, "No file open");
+  EXPECT_TRUE(p.responder.fileDialogs.empty());
+
+  // Moved away by another program: the song is written where it was opened from.
+  TempDir dir;
+  const std::string path = dir.Write("song.mid", Song());
+  p.Open(path);
+  Retype(p, 6, "lo");
+  fs::rename(path, dir.Path("moved.mid"));
+  p.responder.boxes.clear();
+  p.Command(kSave);
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+  EXPECT_EQ(std::get<3>(Strings(ReadBack(path))[3]), "lo");
+  EXPECT_EQ(p.doc().modified, 0);
+}
+
+TEST(Save, FaultsLeaveTheSongFileWholeAndTheSongUnsaved) {
+  struct Case {
+    const char* name;
+    std::function<void(TempDir&, Program&)> prepare;
+    const char* message;  // the box the user sees
+    bool question;        // the box asks, and the answer is No
+  };
+  static long limit = 0, written = 0;
+  const Case cases[] = {
+      {"the disk fills at once",
+       [](TempDir&, Program&) {
+         limit = 0;
+         saveByteOutput = [](int c) { return written++ < limit ? writeDestByte(c) : -1; };
+       },
+       "error writing", false},
+      {"the disk fills part way",
+       [](TempDir&, Program&) {
+         limit = 40;
+         saveByteOutput = [](int c) { return written++ < limit ? writeDestByte(c) : -1; };
+       },
+       "error writing", false},
+      {"the last bytes never reach the disk",
+       [](TempDir&, Program&) {
+         closeDestFile = [](FILE* f) {
+           std::fclose(f);
+           return -1;
+         };
+       },
+       "Error closing file", false},
+      {"the folder takes no new files", [](TempDir& d, Program&) { ::chmod(d.Dir().c_str(), 0555); },
+       "Unable to create file", false},
+      {"another program rewrote the file",
+       [](TempDir& d, Program&) {
+         d.Write("song.mid", SongBuilder().header(0, 1, 96).track(Track().text(0, 1, "theirs").endOfTrack()));
+       },
+       "has been changed on disk since it was opened or last saved", true},
+      {"another program replaced the file",
+       [](TempDir& d, Program&) {
+         d.Write("theirs.mid", SongBuilder().header(0, 1, 96).track(Track().text(0, 1, "theirs").endOfTrack()));
+         fs::rename(d.Path("theirs.mid"), d.Path("song.mid"));
+       },
+       "has been changed on disk since it was opened or last saved", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.Write("song.mid", Song());
+    Program p;
+    p.Open(path);
+    Retype(p, 6, "mine");
+    SeamGuard guard;
+    written = 0;
+    c.prepare(dir, p);
+    const Bytes before = FileBytes(path);
+    {
+      WithoutRootsRights asAnyUser;
+      p.responder.boxAnswers = {IDNO};
+      p.Command(kSave);
+    }
+    ::chmod(dir.Dir().c_str(), 0755);
+    ASSERT_EQ(p.responder.boxes.size(), 1u);
+    EXPECT_NE(p.responder.boxes[0].text.find(c.message), std::string::npos) << p.responder.boxes[0].text;
+    EXPECT_EQ(p.responder.boxes[0].type & MB_BUTTONMASK, c.question ? MB_YESNO : MB_OK);
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Dir()), fs::directory_iterator()), 1) << "a file left behind";
+    EXPECT_EQ(p.doc().modified, 1);
+    EXPECT_EQ(ShownTitle(p), "Palimar: " + path + "*");
+
+    // Once the fault is gone (or the user says Yes to replacing the other program's file), Save works.
+    saveByteOutput = writeDestByte;
+    closeDestFile = closeAndSyncFile;
+    p.responder.boxes.clear();
+    p.responder.boxAnswers = {IDYES};
+    p.Command(kSave);
+    EXPECT_EQ(p.responder.boxes.size(), c.question ? 1u : 0u) << p.responder.LastBoxText();
+    EXPECT_EQ(std::get<3>(Strings(ReadBack(path))[3]), "mine");
+    EXPECT_EQ(p.doc().modified, 0);
+  }
+}
