@@ -10,8 +10,10 @@
 #include <QWidget>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Application.h"
 #include "Frame.h"
@@ -48,34 +50,53 @@ SongBuilder FullTableSong() {
   return song;
 }
 
-// Answers every Open dialog with the song, and counts the boxes that should never appear.
+// One track: a 4/4 at the start, then n time signatures at the first click of measure 2, as a
+// broken or hostile file may hold them. Each of them opens a new span of the map.
+SongBuilder TimeSignatureSong(int n) {
+  Track track;
+  track.timeSignature(0, 4, 2);
+  for (int i = 0; i < n; ++i) track.timeSignature(i == 0 ? 1920 : 0, 3 + i % 5, 2 + i % 2);
+  return SongBuilder().header(0, 1, 480).track(track.text(960, 5, "end").endOfTrack());
+}
+
+// Answers every Open dialog with the current song, and counts the boxes: the full-table song
+// shows none, a song of more rows than the table shows the one "Too many messages".
 class OpenResponder : public TModalResponder {
 public:
-  explicit OpenResponder(std::string path) : path_(std::move(path)) {}
   int MessageBox(const TMessageBoxRequest&) override {
     ++boxes;
     return IDOK;
   }
-  TFileDialogResult FileDialog(const TFileDialogRequest& r) override { return {true, path_, r.filterIndex}; }
+  TFileDialogResult FileDialog(const TFileDialogRequest& r) override { return {true, path, r.filterIndex}; }
   int ExecuteDialog(TDialog&) override { return IDCANCEL; }
   void Help(TWindow*, const std::string&, unsigned, unsigned long) override {}
   int boxes = 0;
-
-private:
-  std::string path_;
+  std::string path;
 };
 
+std::string tempPath(const std::string& name) {
+  return (std::filesystem::temp_directory_path() /
+          ("palimar-bench-load-" + name + "-" + std::to_string(::getpid()) + ".mid")).string();
+}
+
 std::string songPath;
+std::map<int, std::string> timeSignatureSongs;  // by the number of time signatures
 std::unique_ptr<OpenResponder> responder;
 std::unique_ptr<TMFText> program;
 
-void BM_OpenFullTable(benchmark::State& state) {
+void OpenSong(benchmark::State& state, const std::string& path) {
+  responder->path = path;
+  responder->boxes = 0;
   TFrameWindow* frame = program->GetMainWindow();
   for (auto _ : state) {
     MyMainWindow->SetFocus();
     frame->RouteCommand(24332);
     ProcessEvents();
   }
+}
+
+void BM_OpenFullTable(benchmark::State& state) {
+  OpenSong(state, songPath);
   if (MyMainWindow->doc.numRows != MAXROWS || responder->boxes != 0)
     state.SkipWithError("the song did not fill the table, or a box was shown");
   state.counters["rows"] = MyMainWindow->doc.numRows;
@@ -86,6 +107,31 @@ BENCHMARK(BM_OpenFullTable)
     ->Repetitions(15)
     ->ReportAggregatesOnly(true);
 
+void BM_OpenTimeSignatures(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  OpenSong(state, timeSignatureSongs.at(n));
+  // Every time signature is a span: the first replaces the initial 4/4, the rest are appended.
+  if (MyMainWindow->doc.TSMap.size() != static_cast<size_t>(n) + 1 || MyMainWindow->doc.lastMeasure != 2)
+    state.SkipWithError("the time signatures did not all reach the map");
+  state.counters["spans"] = static_cast<double>(MyMainWindow->doc.TSMap.size());
+}
+BENCHMARK(BM_OpenTimeSignatures)->Arg(10000)->Arg(160000)->Unit(benchmark::kMillisecond);
+
+// Prints as usual and keeps each run's processor time per iteration, by its full name, for the
+// ratio in the summary (on a shared machine processor time is steadier than wall time).
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+      real[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+  }
+  std::map<std::string, double> cpu, real;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,22 +139,35 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-  songPath = (std::filesystem::temp_directory_path() /
-              ("palimar-bench-load-" + std::to_string(::getpid()) + ".mid")).string();
+  songPath = tempPath("full");
   FullTableSong().writeFile(songPath);
+  for (int n : {10000, 160000}) {
+    timeSignatureSongs[n] = tempPath("ts" + std::to_string(n));
+    TimeSignatureSong(n).writeFile(timeSignatureSongs[n]);
+  }
   QApplication qt(argc, argv);
-  responder = std::make_unique<OpenResponder>(songPath);
+  responder = std::make_unique<OpenResponder>();
   SetModalResponder(responder.get());
   program = std::make_unique<TMFText>();
   program->InitInstance();
   program->GetMainWindow()->Widget()->resize(800, 600);
   ProcessEvents();
 
-  benchmark::RunSpecifiedBenchmarks();
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+
+  const std::string small = "BM_OpenTimeSignatures/10000", large = "BM_OpenTimeSignatures/160000";
+  if (reporter.cpu.count(small) && reporter.cpu.count(large) && reporter.cpu[small] > 0) {
+    std::printf("\ntime signatures in one measure: 10,000 open in %.1f ms, 160,000 in %.1f ms (cpu)\n",
+                reporter.cpu[small], reporter.cpu[large]);
+    std::printf("ratio 160,000 / 10,000: %.1f cpu, %.1f wall (16 is linear; the aim is at most 20)\n",
+                reporter.cpu[large] / reporter.cpu[small], reporter.real[large] / reporter.real[small]);
+  }
 
   program.reset();
   SetModalResponder(nullptr);
   std::filesystem::remove(songPath);
+  for (const auto& [n, path] : timeSignatureSongs) std::filesystem::remove(path);
   return 0;
 }

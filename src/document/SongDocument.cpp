@@ -19,9 +19,8 @@ std::string FormatMBC(MBC mbc)
 bool SongDocument::IsOpen() const { return !fileName.empty(); }
 
 // ---------------------------------------------------------------------------------------------
-// Click arithmetic. Lengths multiply first and divide last with truncating division, in 64 bits:
-// (clicks of a whole note) x measures x beats reaches 2^47, far past 32 bits, and for every length
-// that fits in 32 bits the result is the same as the 32-bit formula's.
+// Click arithmetic. Lengths multiply first and divide last with truncating division, in 64 bits
+// (see SpanMap::SpanClicks). Spans are found through the map's index, by binary search.
 
 namespace {
 
@@ -31,21 +30,6 @@ int16_t Pin16(int64_t v)
 {
     return static_cast<int16_t>(
         std::clamp<int64_t>(v, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
-}
-
-// A meter the arithmetic can count in: at least one beat, and a beat of at least one click.
-// A song's map only ever holds such meters; a span with any other is passed over.
-bool Countable(const TS& span, int64_t wholeNote)
-{
-    return span.num > 0 && span.den > 0 && span.den <= wholeNote;
-}
-
-int64_t Measures(const TS& span) { return std::max<int64_t>(span.numMeasures, 0); }
-
-// Clicks of `measures` measures in the meter of `meter`: ((Q x measures) x num) / den.
-int64_t StretchClicks(int64_t measures, int64_t wholeNote, const TS& meter)
-{
-    return wholeNote * measures * meter.num / meter.den;
 }
 
 }  // namespace
@@ -59,26 +43,17 @@ MBC SongDocument::ClicksToMBC(uint32_t t) const
     if (wholeNote <= 0)
         return {1, 1, Pin16(t)};
 
-    int64_t offset = t;  // times are never negative: the full 32 bits count
-    int64_t measure = 1;
-    const TS* meter = &fourFour;
-    for (const TS& span : TSMap) {
-        if (!Countable(span, wholeNote))
-            continue;
-        meter = &span;  // a span of 0 measures still sets the meter that follows the map
-        const int64_t clicks = StretchClicks(Measures(span), wholeNote, span);
-        if (offset < clicks)
-            break;
-        offset -= clicks;
-        measure += Measures(span);
-    }
-    // Either the position is inside `meter`'s span, or past the map where the last meter goes on
-    // without end; counting whole measures gives the same result in both cases.
-    const int64_t measureClicks = StretchClicks(1, wholeNote, *meter);
+    // The span holding t, or the end of the map, where the last meter goes on without end;
+    // counting whole measures from the stretch's start gives the right measure in both cases.
+    // A span of 0 measures still sets the meter that follows the map.
+    const SpanMap::Stretch stretch = TSMap.StretchAtClicks(t, wholeNote);
+    const TS& meter = stretch.meter ? *stretch.meter : fourFour;
+    int64_t offset = int64_t{t} - stretch.clicks;  // times are never negative: the full 32 bits count
+    const int64_t measureClicks = SpanMap::SpanClicks(1, wholeNote, meter);
     const int64_t wholeMeasures = offset / measureClicks;
     offset -= wholeMeasures * measureClicks;
-    const int64_t beatClicks = wholeNote / meter->den;
-    return {Pin16(measure + wholeMeasures), Pin16(offset / beatClicks + 1), Pin16(offset % beatClicks)};
+    const int64_t beatClicks = wholeNote / meter.den;
+    return {Pin16(stretch.measure + wholeMeasures), Pin16(offset / beatClicks + 1), Pin16(offset % beatClicks)};
 }
 
 // Beats past the meter count on into the following measures, and clicks past the beat into the
@@ -90,21 +65,13 @@ uint32_t SongDocument::MBCToClicks(int16_t m, int16_t b, int16_t c) const
     if (wholeNote <= 0)
         return static_cast<uint32_t>(std::clamp<int64_t>(c, lowest, highest));
 
-    int64_t total = 0;
-    int64_t rem = int64_t{m} - 1;  // whole measures before measure m
-    const TS* meter = &fourFour;
-    for (const TS& span : TSMap) {
-        if (!Countable(span, wholeNote))
-            continue;
-        meter = &span;
-        if (rem < Measures(span))
-            break;
-        rem -= Measures(span);
-        // Pinned far past 32 bits, so that no number of spans can overflow the sum.
-        total = std::min(total + StretchClicks(Measures(span), wholeNote, span), highest + 1);
-    }
-    total += StretchClicks(rem, wholeNote, *meter);
-    total += (int64_t{b} - 1) * wholeNote / meter->den;
+    const int64_t measuresBefore = int64_t{m} - 1;
+    const SpanMap::Stretch stretch = TSMap.StretchAtMeasure(measuresBefore, wholeNote);
+    const TS& meter = stretch.meter ? *stretch.meter : fourFour;
+    // Pinned just past 32 bits, so that no number of spans can overflow the sum.
+    int64_t total = std::min(stretch.clicks, highest + 1);
+    total += SpanMap::SpanClicks(measuresBefore - (stretch.measure - 1), wholeNote, meter);
+    total += (int64_t{b} - 1) * wholeNote / meter.den;
     total += c;
     return static_cast<uint32_t>(std::clamp(total, lowest, highest));
 }
@@ -138,7 +105,8 @@ int16_t SongDocument::AddTimeSignatureToMap(int nn, int dd, uint32_t t)
 
     // No beats, or beats that are not a positive number of clicks, cannot be counted in.
     const TS meter{1, static_cast<int16_t>(nn), den};
-    if (nn <= 0 || nn > std::numeric_limits<int16_t>::max() || !Countable(meter, int64_t{cpq} * 4))
+    const int64_t wholeNote = int64_t{cpq} * 4;
+    if (nn <= 0 || nn > std::numeric_limits<int16_t>::max() || !SpanMap::Countable(meter, wholeNote))
         return den;
 
     if (TSMap.empty())
@@ -148,21 +116,20 @@ int16_t SongDocument::AddTimeSignatureToMap(int nn, int dd, uint32_t t)
         TSMap.front() = meter;  // a meter set in the first measure replaces the initial 4/4
         return den;
     }
-    int64_t lastStart = 1;
-    for (auto span = TSMap.begin(); span + 1 != TSMap.end(); ++span)
-        lastStart += Measures(*span);
+    const int64_t lastStart = TSMap.LastSpanStart(wholeNote);
     // A later track repeating meters that an earlier track already placed further on: the spans
     // in place stay, as a negative length would make every later position meaningless.
     if (measure < lastStart)
         return den;
-    // A meter set in the measure where the last span starts leaves that span 0 measures long.
-    TSMap.back().numMeasures = static_cast<int16_t>(measure - lastStart);
-    TSMap.push_back(meter);
+    // A meter set in the measure where the last span starts leaves that span 0 measures long;
+    // it stays in the map, as every later span's place counts from the spans before it.
+    TSMap.SetLastMeasures(static_cast<int16_t>(measure - lastStart));
+    TSMap.Append(meter);
     return den;
 }
 
 void SongDocument::CloseMap(uint32_t endClicks)
 {
     if (!TSMap.empty())
-        TSMap.back().numMeasures = ClicksToMBC(endClicks).m;
+        TSMap.SetLastMeasures(ClicksToMBC(endClicks).m);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "SpanMap.h"
+
 // The row controls belong to the window layer; the document only carries pointers to them.
 class TStatic;
 class TStrEdit;
@@ -22,12 +24,6 @@ extern const char* const typeNames[16];
 struct MBC {
     int16_t m, b, c;  // measure and beat count from 1, the click from 0
     bool operator==(const MBC&) const = default;
-};
-
-// One span of the time-signature map: numMeasures measures of num beats, each beat a 1/den note.
-struct TS {
-    int16_t numMeasures, num, den;
-    bool operator==(const TS&) const = default;
 };
 
 struct MFRow {
@@ -54,7 +50,7 @@ public:
     int16_t numRows = 0, format = 0, numTracks = 0, cpq = 0, lastMeasure = 0;
     std::array<MFRow, MAXROWS> MFText{};  // rows 0..numRows-1 in use, track blocks in file order
     int16_t trackNumber = 0, notWrittenIndex = 0;
-    std::vector<TS> TSMap;
+    SpanMap TSMap;
     int16_t modified = 0;
 
     bool IsOpen() const;

@@ -60,7 +60,8 @@ void TInfoDialog::SetupWindow() {
   const SongDocument& doc = w->doc;
   fields_[0]->SetWindowText(FileNamePart(doc.fileName));
   fields_[1]->SetWindowText(Decimal(doc.format));
-  fields_[2]->SetWindowText(Decimal(doc.numTracks));
+  // The header's track count is an unsigned 16-bit number: 65535 tracks, not -1.
+  fields_[2]->SetWindowText(Decimal(static_cast<uint16_t>(doc.numTracks)));
   fields_[3]->SetWindowText(Decimal(doc.cpq));
   fields_[4]->SetWindowText(Decimal(doc.lastMeasure));
   // The file name is shown whole: its field, and the dialog with it, grow as wide as the name

@@ -13,7 +13,6 @@ int nextEditId = 0;
 namespace {
 
 constexpr TColor kLightGrey{192, 192, 192};
-constexpr int kLabelX = 10;
 constexpr int kStrEditX = 200;
 constexpr int kTypeLabelX = 100;
 
@@ -96,7 +95,7 @@ int TMyWindow::FindFocusedRow(TWindow* focus) const {
 
 void TMyWindow::MoveRowControls(int row, int dy) {
   const MFRow& r = doc.MFText[static_cast<size_t>(row)];
-  auto move = [this, dy](TWindow* w) {
+  auto move = [dy](TWindow* w) {
     if (!w) return;
     TRect rc = w->GetRectInParent();
     w->MoveWindow(rc.left, rc.top + dy, rc.Width(), rc.Height(), true);

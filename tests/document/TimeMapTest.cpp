@@ -65,6 +65,84 @@ TEST(TimeMap, ConvertsTheThreeMeterSong)
     }
 }
 
+// When four times the division is not a multiple of the beat's note value, a measure's length is
+// rounded down; a span of several measures is one product, rounded once, so it is longer than its
+// measures' rounded lengths added up. Positions after the span count from where the product ends.
+TEST(TimeMap, ASpanIsOneProductNotMeasuresTimesARoundedMeasure)
+{
+    struct Case {
+        const char* name;
+        int16_t cpq;
+        std::vector<TS> map;
+        MBC mbc;
+        uint32_t t;
+    };
+    // cpq 22: a 3/16 measure is 88 x 3 / 16 = 16.5, so 16 clicks; four of them make 66, not 64.
+    // cpq 150: a 5/16 measure is 600 x 5 / 16 = 187.5, so 187; four make 750, not 748.
+    const std::vector<TS> threeSixteen{{4, 3, 16}, {1, 4, 4}}, fiveSixteen{{4, 5, 16}, {1, 4, 4}};
+    const Case cases[] = {
+        {"cpq 22: the 4/4 after four 3/16 measures", 22, threeSixteen, {5, 1, 0}, 66},
+        {"cpq 22: a beat into the 4/4", 22, threeSixteen, {5, 2, 0}, 88},
+        {"cpq 22: a 4/4 measure later", 22, threeSixteen, {6, 1, 0}, 154},
+        {"cpq 150: the 4/4 after four 5/16 measures", 150, fiveSixteen, {5, 1, 0}, 750},
+        {"cpq 150: a 4/4 measure later", 150, fiveSixteen, {6, 1, 0}, 1350},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SongDocument doc = Song(c.cpq, c.map);
+        EXPECT_EQ(doc.MBCToClicks(c.mbc.m, c.mbc.b, c.mbc.c), c.t);
+        EXPECT_EQ(doc.ClicksToMBC(c.t), c.mbc);
+    }
+
+    // Measures past the map: a Measure typed there is one product too (two 3/16 measures are 33
+    // clicks), while a time there is counted in whole rounded measures, as a label shows it.
+    const SongDocument endsInThreeSixteen = Song(22, {{1, 4, 4}, {1, 3, 16}});  // 3/16 from click 88
+    EXPECT_EQ(endsInThreeSixteen.MBCToClicks(5, 1, 0), 88u + 16 + 33);
+    EXPECT_EQ(endsInThreeSixteen.ClicksToMBC(88 + 16 + 32), (MBC{5, 1, 0}));
+
+    // Loading places each meter by the same lengths: a 4/4 at click 66 starts measure 5.
+    SongDocument loaded = Song(22, {});
+    loaded.ResetMap();
+    loaded.AddTimeSignatureToMap(3, 4, 0);
+    loaded.AddTimeSignatureToMap(4, 2, 66);
+    EXPECT_EQ(loaded.TSMap, threeSixteen);
+}
+
+// The map finds spans through an index of where each starts; whichever way the map or the division
+// changes after a conversion, the next conversion counts with the new spans, as a document made
+// afresh with them does.
+TEST(TimeMap, ConversionsFollowEveryChangeOfTheMap)
+{
+    struct Case {
+        const char* name;
+        void (*change)(SongDocument&);
+    };
+    const Case cases[] = {
+        {"a span's length", [](SongDocument& d) { d.TSMap[0].numMeasures = 2; }},
+        {"the last span's meter", [](SongDocument& d) { d.TSMap.back().num = 5; }},
+        {"the first span's meter", [](SongDocument& d) { d.TSMap.front().den = 2; }},
+        {"a span appended", [](SongDocument& d) { d.TSMap.push_back({1, 7, 8}); }},
+        {"a new map", [](SongDocument& d) { d.TSMap = std::vector<TS>{{3, 2, 4}, {1, 5, 8}}; }},
+        {"emptied", [](SongDocument& d) { d.TSMap.clear(); }},
+        {"the division", [](SongDocument& d) { d.cpq = 120; }},
+        {"a time signature read", [](SongDocument& d) { d.AddTimeSignatureToMap(2, 2, 2600); }},
+        {"the map closed", [](SongDocument& d) { d.CloseMap(5000); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SongDocument doc = Song(96, threeMeters);
+        (void)doc.ClicksToMBC(2000);  // the index is built
+        c.change(doc);
+        const SongDocument fresh = Song(doc.cpq, doc.TSMap.Spans());
+        for (uint32_t t : {0u, 700u, 1536u, 1600u, 2112u, 2600u, 2900u, 5000u}) {
+            EXPECT_EQ(doc.ClicksToMBC(t), fresh.ClicksToMBC(t)) << t;
+        }
+        for (int16_t m : {1, 3, 5, 6, 7, 9, 12}) {
+            EXPECT_EQ(doc.MBCToClicks(m, 2, 10), fresh.MBCToClicks(m, 2, 10)) << m;
+        }
+    }
+}
+
 TEST(TimeMap, ResetMapLeavesOneFourFourSpan)
 {
     SongDocument doc = Song(96, threeMeters);

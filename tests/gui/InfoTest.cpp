@@ -139,6 +139,33 @@ TEST(FileInfo, ShowsTheSongsNameAndHeaderValues) {
   EXPECT_FALSE(HasChildOfKind(p.win(), IsDialog));
 }
 
+TEST(FileInfo, ShowsTheTrackCountAsTheUnsignedNumberInTheFile) {
+  struct Case {
+    const char* name;
+    int declared;
+    const char* shown;
+  };
+  const Case cases[] = {{"the largest signed count", 32767, "32767"},
+                        {"one more", 32768, "32768"},
+                        {"the largest count", 65535, "65535"}};
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The header may declare any count; the reader reads the chunks there are.
+    std::string path = dir.Write("many.mid", SongBuilder().header(1, c.declared, 96).track(Track().endOfTrack()));
+    std::string tracks;
+    Program p;
+    p.responder.dialogScripts.push_back([&tracks](TDialog& d) -> int {
+      if (TWindow* w = d.ChildWithId(444)) tracks = w->GetWindowText();
+      return IDOK;
+    });
+    p.Open(path);
+    p.Focus(p.win());
+    p.Command(223);
+    EXPECT_EQ(tracks, c.shown);
+  }
+}
+
 }  // namespace
 
 // The title picture keeps its size, and no note reaches into the lines of text above the staff.

@@ -53,6 +53,11 @@ TEST(Load, RowsLabelsButtonsAndHeaderOfASong) {
        {TrackRow(1), TextRow(3, "    1/ 1/   0", "Seq/Trk Name", "Waltz"),
         MeterRow("    3/ 1/   0", "Time Signature: 3/4"), TextRow(5, "    4/ 1/   0", "Lyric", "la")},
        1, 1, 480, 4},
+      {"a meter inside a measure labels its own row in the new meter",
+       // 6/8 at click 4320: measure 3 starts at 3840, and 480 clicks on is its third eighth.
+       SongBuilder().header(1, 1, 480).track(Track().timeSignature(4320, 6, 3).text(240, 7, "x").endOfTrack()),
+       {TrackRow(1), MeterRow("    3/ 3/   0", "Time Signature: 6/8"), TextRow(7, "    3/ 4/   0", "Cue Point", "x")},
+       1, 1, 480, 3},
       {"6/8 with 96 clicks a quarter: a beat is an eighth of 48 clicks",
        SongBuilder().header(1, 1, 96).track(
            Track().timeSignature(0, 6, 3).text(336, 6, "B").text(5, 7, "cue").endOfTrack()),
@@ -237,6 +242,22 @@ TEST(Load, AFullTableShowsTwoHundredRowsAndOneWarning) {
   EXPECT_EQ(p.responder.boxes.size(), 2u);
   EXPECT_EQ(p.doc().numRows, 200);
   EXPECT_EQ(RadioButtonCount(p), 1);
+}
+
+TEST(Load, ATimeSignaturePastAFullTableStillSetsTheMeter) {
+  // The track's row and 199 lyrics fill the table; a 2/4 in measure 3 (click 768 at 96 clicks a
+  // quarter) gets no row, but the song goes on in 2/4: 1920 clicks later is 10 measures on.
+  Track track;
+  for (int i = 0; i < 199; ++i) track.text(0, 5, "syl");
+  track.timeSignature(768, 2, 2).text(1920, 5, "late").endOfTrack();
+  TempDir dir;
+  std::string path = dir.Write("full.mid", SongBuilder().header(0, 1, 96).track(track));
+  Program p;
+  p.Open(path);
+  ASSERT_EQ(p.doc().numRows, 200);
+  EXPECT_EQ(p.responder.boxes.size(), 1u);
+  EXPECT_EQ(p.doc().TSMap, (std::vector<TS>{{2, 4, 4}, {13, 2, 4}}));
+  EXPECT_EQ(p.doc().lastMeasure, 13);  // in 4/4 all along it would be 8
 }
 
 TEST(Load, ABadOrMissingFileLeavesThePreviousSongOnScreen) {

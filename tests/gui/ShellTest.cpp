@@ -1,4 +1,7 @@
 // The program's frame, menu routing and focus rules, driven as a person would.
+#include <QMessageBox>
+
+#include "Application.h"
 #include "ControlBar.h"
 #include "GuiHarness.h"
 
@@ -49,4 +52,30 @@ TEST(Shell, MenuItemsChangeByIdWhileTheProgramRuns) {
   EXPECT_EQ(f->MenuItemShortcut(24332), "Ctrl+O");
   f->SetMenuItemText(99999, "nothing");  // an unknown id changes nothing
   EXPECT_FALSE(f->MenuHasItem(99999));
+}
+
+// A program that was told to exit leaves nothing behind for the next one in the same process:
+// its real modal boxes still wait for an answer.
+TEST(Shell, RealBoxesStillWaitForAnAnswerAfterAnEarlierProgramExited) {
+  {
+    Program first;
+    first.Focus(first.win());
+    first.Command(1);  // Exit, nothing to save
+    ASSERT_TRUE(QuitPosted());
+  }
+  Program p;
+  SetModalResponder(nullptr);  // Qt's own box
+  bool shown = false;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&shown] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = true;
+      box->accept();
+    }
+  });
+  answer.start(10);
+  p.win()->ErrorBox("still here");
+  answer.stop();
+  SetModalResponder(&p.responder);
+  EXPECT_TRUE(shown);
 }

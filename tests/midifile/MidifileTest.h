@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,10 +44,13 @@ inline Calls& recorded() {
     return calls;
 }
 
-template <typename... Args>
-void record(const char* fmt, Args... args) {
+// A printf-style line; the compiler checks each call's arguments against its format.
+[[gnu::format(printf, 1, 2)]] inline void record(const char* fmt, ...) {
     char line[160];
-    std::snprintf(line, sizeof line, fmt, args...);
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(line, sizeof line, fmt, args);
+    va_end(args);
     recorded().emplace_back(line);
 }
 

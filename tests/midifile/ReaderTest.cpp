@@ -8,6 +8,16 @@
 #include <cstdlib>
 #include <cstring>
 
+// AddressSanitizer reserves terabytes of address space for itself: under it no cap on the address
+// space can be both survivable and tight enough to make the buffer's growth fail.
+#if defined(__SANITIZE_ADDRESS__)
+#define PALIMAR_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PALIMAR_ASAN 1
+#endif
+#endif
+
 namespace mftest {
 namespace {
 
@@ -596,6 +606,9 @@ TEST_F(ReaderTest, MemoryReadOfNothing) {
 }
 
 TEST_F(ReaderDeathTest, MessageBufferThatCannotGrow) {
+#ifdef PALIMAR_ASAN
+    GTEST_SKIP() << "the address space cannot be capped under AddressSanitizer";
+#endif
     EXPECT_EXIT(readUntilAllocationFails(), ::testing::ExitedWithCode(0), "reported: malloc error!");
 }
 

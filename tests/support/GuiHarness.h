@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -70,11 +71,20 @@ public:
   std::string LastBoxText() const { return boxes.empty() ? "" : boxes.back().text; }
 };
 
+// Exit posts the quit to the application's message loop. Tests run no such loop, so the quit stays
+// pending in Qt, and every later event loop of the process (a real modal box or dialog) would
+// return at once. Running the application's loop once, until it quits, clears it.
+inline void ClearPendingQuit() {
+  QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+  QCoreApplication::exec();
+}
+
 // The program, started as the entry point starts it but without entering the message loop.
 class Program {
 public:
   // startSong: the song named on the command line, opened at start-up.
   explicit Program(const std::string& startSong = "") {
+    ClearPendingQuit();  // what an earlier program of this process asked for is not this one's
     SetModalResponder(&responder);
     app = std::make_unique<TMFText>();
     app->startSong = startSong;
