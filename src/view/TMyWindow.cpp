@@ -13,6 +13,7 @@ int nextEditId = 0;
 namespace {
 
 constexpr TColor kLightGrey{192, 192, 192};
+constexpr int kLabelX = 10;
 constexpr int kStrEditX = 200;
 constexpr int kTypeLabelX = 100;
 
