@@ -20,11 +20,19 @@ using songbuilder::SongBuilder;
 using songbuilder::Track;
 
 // A path of lower-case characters only: the Open command lower-cases what the dialog returns.
+// The folder lives as long as the test program and goes with it.
 inline std::string SongPath(const std::string& name) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path("/tmp") / ("palimar-editing-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
-  return (dir / name).string();
+  struct Folder {
+    fs::path dir = fs::path("/tmp") / ("palimar-editing-" + std::to_string(::getpid()));
+    Folder() { fs::create_directories(dir); }
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  };
+  static const Folder folder;
+  return (folder.dir / name).string();
 }
 
 inline std::string WriteSong(const SongBuilder& song, const std::string& name) {
