@@ -320,7 +320,7 @@ TEST(Desktop, TextsAreShownWhole) {
   int boxWidth = 0, needed = 0;
   p.modal.OnNext([&](QWidget* box) {
     // The window manager frames the box a moment after it is shown; measure the frame once it has.
-    QTest::qWaitFor([&] { return box->frameGeometry().height() > box->geometry().height(); }, 2000);
+    (void)QTest::qWaitFor([&] { return box->frameGeometry().height() > box->geometry().height(); }, 2000);
     Screenshot("no-file-open-box");
     int titleBar = box->frameGeometry().height() - box->geometry().height();
     QFont title = box->font();
