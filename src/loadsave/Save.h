@@ -39,3 +39,10 @@ extern FILE* destFile;  // the temporary file being written, while saveSong runs
 extern int (*saveByteOutput)(int c);
 extern int (*closeDestFile)(FILE* f);
 int closeAndSyncFile(FILE* f);  // the default closeDestFile
+// Puts both seams back to their defaults when it goes, even when a test fails half way.
+struct SaveSeamsGuard {
+  ~SaveSeamsGuard() {
+    saveByteOutput = writeDestByte;
+    closeDestFile = closeAndSyncFile;
+  }
+};

@@ -98,13 +98,6 @@ private:
   __user_cap_data_struct saved_[2]{};
 };
 
-struct SeamGuard {
-  ~SeamGuard() {
-    saveByteOutput = writeDestByte;
-    closeDestFile = closeAndSyncFile;
-  }
-};
-
 }  // namespace
 
 TEST(Save, RoundsOfEditsAndSavesThenReopening) {
@@ -262,7 +255,7 @@ TEST(Save, FaultsLeaveTheSongFileWholeAndTheSongUnsaved) {
     Program p;
     p.Open(path);
     Retype(p, 6, "mine");
-    SeamGuard guard;
+    SaveSeamsGuard guard;
     written = 0;
     c.prepare(dir, p);
     const Bytes before = FileBytes(path);

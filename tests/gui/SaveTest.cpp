@@ -161,14 +161,6 @@ Bytes Song(std::initializer_list<Track> tracks, int format = 1, int division = 4
   return s.bytes();
 }
 
-// Restores the writer's seams even when a test fails half way.
-struct SeamGuard {
-  ~SeamGuard() {
-    saveByteOutput = writeDestByte;
-    closeDestFile = closeAndSyncFile;
-  }
-};
-
 }  // namespace
 
 // ------------------------------------------------------------------------------------------------
@@ -638,7 +630,7 @@ TEST(SaveFaults, WriterFailingAfterNBytes) {
 
   static long limit = 0;
   static long written = 0;
-  SeamGuard guard;
+  SaveSeamsGuard guard;
   saveByteOutput = [](int c) { return written++ < limit ? writeDestByte(c) : -1; };
   for (long n : {0L, 1L, 13L, 14L, 22L, size / 2, size - 5, size - 1}) {
     SCOPED_TRACE("fails after " + std::to_string(n) + " of " + std::to_string(size) + " bytes");
