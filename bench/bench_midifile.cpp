@@ -51,6 +51,17 @@ void setProcessed(benchmark::State& state) {
                             static_cast<int64_t>(files().bytes.size()));
 }
 
+// The copy must be the song itself: the source already uses running status wherever the writer does.
+void checkCopy(benchmark::State& state) {
+    in = openStream(files().copy, "rb");
+    Bytes copied;
+    for (int c; (c = getc_unlocked(in)) != -1;)
+        copied.push_back(static_cast<unsigned char>(c));
+    std::fclose(in);
+    if (copied != files().bytes)
+        state.SkipWithError("the copy differs from the song");
+}
+
 void BM_ref_read(benchmark::State& state) {
     pullByte = &readByte;
     for (auto _ : state) {
@@ -101,19 +112,8 @@ void BM_copy(benchmark::State& state) {
         std::fclose(in);
         std::fclose(out);
     }
-    // The copy must be the song itself: the source already uses running status wherever the writer does.
-    in = openStream(files().copy, "rb");
-    Bytes copied;
-    for (int c; (c = getc_unlocked(in)) != -1;)
-        copied.push_back(static_cast<unsigned char>(c));
-    std::fclose(in);
-    if (copied != files().bytes)
-        state.SkipWithError("the copy differs from the song");
-    Mf_getc = nullptr;
-    Mf_putc = nullptr;
-    Mf_fileheader = nullptr;
-    Mf_trackbegin = nullptr;
-    Mf_anyevent = nullptr;
+    checkCopy(state);
+    mf_clear_hooks();
     setProcessed(state);
 }
 
@@ -138,13 +138,7 @@ void BM_copy_memory(benchmark::State& state) {
             state.SkipWithError("copy failed");
         std::fclose(out);
     }
-    in = openStream(files().copy, "rb");
-    Bytes copied;
-    for (int c; (c = getc_unlocked(in)) != -1;)
-        copied.push_back(static_cast<unsigned char>(c));
-    std::fclose(in);
-    if (copied != song)
-        state.SkipWithError("the copy differs from the song");
+    checkCopy(state);
     mf_clear_hooks();
     setProcessed(state);
 }
