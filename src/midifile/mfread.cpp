@@ -615,6 +615,7 @@ void mf_clear_hooks() {
     Mf_anyevent = nullptr;
     Mf_report = nullptr;
     Mf_putc = nullptr;
+    Mf_tomemory = 0;
 }
 
 void mf_msg_free() {

@@ -1,27 +1,59 @@
-// Standard MIDI File writer: one Mf_putc call per byte, nothing buffered. Once an error has been reported
-// (Mf_error set) every operation returns at once, so nothing after it reaches the file.
+// Standard MIDI File writer. Its bytes go either to Mf_putc, one call per byte and nothing buffered, or,
+// with memory output on, to a block of the writer's own, where a closing track fills in its length in
+// place. Once an error has been reported (Mf_error set) every operation returns at once, so nothing after
+// it reaches the file.
 #include "midifile.h"
 
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 int (*Mf_putc)(int) = nullptr;
 uint32_t Mf_bytecount = 0;
 unsigned char Mf_laststatus = 0;
 long Mf_trackheaderpos = 0;
 int16_t Mf_userunning = 0;
+int16_t Mf_tomemory = 0;
+unsigned char* Mf_outbuf = nullptr;
+size_t Mf_outlen = 0;
+size_t Mf_outcap = 0;
 
 namespace {
 
 constexpr uint32_t tagMThd = 0x4D546864;  // "MThd"
 constexpr uint32_t tagMTrk = 0x4D54726B;  // "MTrk"
 
+constexpr size_t outFirstCap = 4096;
+
+// The memory block grows by doubling, so that writing a song of n bytes costs O(n). False, with the
+// block as it was, when it cannot hold n more bytes.
+[[gnu::noinline]] bool outGrow(size_t n) {
+    if (n > SIZE_MAX - Mf_outlen)
+        return false;
+    const size_t need = Mf_outlen + n;
+    size_t cap = Mf_outcap < outFirstCap ? outFirstCap : Mf_outcap;
+    while (cap < need)
+        cap = cap <= SIZE_MAX / 2 ? cap * 2 : need;
+    void* block = std::realloc(Mf_outbuf, cap);
+    if (block == nullptr)
+        return false;
+    Mf_outbuf = static_cast<unsigned char*>(block);
+    Mf_outcap = cap;
+    return true;
+}
+
+inline bool outReserve(size_t n) { return Mf_outcap - Mf_outlen >= n || outGrow(n); }
+
+constexpr const char* outOfMemory = "malloc error!";
+
 // The bytes of one writer operation. It counts what it wrote in a register and adds the count to
 // Mf_bytecount once at the end, so that a byte costs no load and store of the count; and after the first
 // failure it writes nothing more (mf_fail has set Mf_error by then, or thrown out of the read).
 class Output {
 public:
-    Output() : putc_(Mf_putc), ready_(Mf_error == 0 && putc_ != nullptr) {}
+    Output() : putc_(Mf_putc), toMemory_(Mf_tomemory != 0), ready_(Mf_error == 0 && (toMemory_ || putc_ != nullptr)) {}
     ~Output() { Mf_bytecount += written_; }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
@@ -32,6 +64,13 @@ public:
     int byte(int c) {
         if (!ready_) [[unlikely]]
             return notReady();
+        if (toMemory_) {
+            if (!outReserve(1)) [[unlikely]]
+                return fail(outOfMemory);
+            Mf_outbuf[Mf_outlen++] = static_cast<unsigned char>(c);
+            ++written_;
+            return c & 0xFF;
+        }
         const int r = putc_(c & 0xFF);
         if (r < 0) [[unlikely]]
             return fail("error writing");
@@ -72,6 +111,17 @@ public:
     // Data bytes in order; false when one was not written as given (a failure, or a sink that wrote
     // another byte).
     bool bytes(const unsigned char* data, int32_t from, int32_t to) {
+        if (toMemory_ && ready_ && from < to) {
+            const auto n = static_cast<size_t>(to - from);
+            if (!outReserve(n)) [[unlikely]] {
+                fail(outOfMemory);
+                return false;
+            }
+            std::memcpy(Mf_outbuf + Mf_outlen, data + from, n);
+            Mf_outlen += n;
+            written_ += static_cast<uint32_t>(n);
+            return true;
+        }
         for (int32_t i = from; i < to; ++i)
             if (byte(data[i]) != data[i])
                 return false;
@@ -81,7 +131,7 @@ public:
 private:
     // Nothing is written after an error; without an output hook, the first byte is the error.
     int notReady() {
-        if (Mf_error == 0 && putc_ == nullptr)
+        if (Mf_error == 0 && !toMemory_ && putc_ == nullptr)
             fail("Mf_putc undefined");
         return -1;
     }
@@ -95,6 +145,7 @@ private:
     }
 
     int (*const putc_)(int);  // one look-up per operation: the hook does not change while it writes
+    const bool toMemory_;
     bool ready_;
     uint32_t written_ = 0;
 };
@@ -133,11 +184,31 @@ void mf_put_header(int format, int ntracks, int division) {
     out.word(division);
 }
 
+namespace {
+
+// The track's length filled in behind its "MTrk", in the memory block.
+void closeTrackInMemory() {
+    const uint32_t bodyLength = Mf_bytecount;
+    const long at = Mf_trackheaderpos;
+    if (at < 0 || static_cast<size_t>(at) > Mf_outlen || Mf_outlen - static_cast<size_t>(at) < 8) {
+        mf_fail("error seeking during final stage of write");  // the track was not opened in this block
+        return;
+    }
+    unsigned char* length = Mf_outbuf + at + 4;
+    for (int i = 0; i < 4; ++i)
+        length[i] = static_cast<unsigned char>(bodyLength >> (24 - 8 * i));
+    Mf_bytecount += 8;  // as through Mf_putc, where the header is written again
+    Mf_laststatus = 0;
+}
+
+}  // namespace
+
 void mf_open_track(FILE* stream, uint32_t length) {
-    assert(stream != nullptr);
+    assert(stream != nullptr || Mf_tomemory);
     if (Mf_error)
         return;
-    Mf_trackheaderpos = std::ftell(stream);  // a failure (-1) shows up as a failed seek at the close
+    // A failure of ftell (-1) shows up as a failed seek at the close.
+    Mf_trackheaderpos = Mf_tomemory ? static_cast<long>(Mf_outlen) : std::ftell(stream);
     {
         Output out;
         out.dword(tagMTrk);
@@ -148,7 +219,7 @@ void mf_open_track(FILE* stream, uint32_t length) {
 }
 
 void mf_close_track(uint32_t delta, FILE* stream) {
-    assert(stream != nullptr);
+    assert(stream != nullptr || Mf_tomemory);
     {
         Output out;
         out.varlen(delta);
@@ -158,6 +229,10 @@ void mf_close_track(uint32_t delta, FILE* stream) {
     }
     if (Mf_error)
         return;
+    if (Mf_tomemory) {
+        closeTrackInMemory();
+        return;
+    }
 
     // Any failure to move around the stream would leave a wrong length or scatter the next track, so each
     // of them is the one seek error.
@@ -224,6 +299,30 @@ failed:
     return true;
 }
 
+// The same event into the memory block: its bytes are stored with no call at all.
+inline bool putShortChannelEventInMemory(uint32_t delta, unsigned char st, int chan, const unsigned char* data,
+                                         int32_t count) {
+    constexpr size_t longest = 5;  // a two-byte delta, the status, two data bytes
+    if (delta >= 0x4000 || static_cast<unsigned char>(chan) > 15 || count < 1 || count > 2 || Mf_error != 0 ||
+        !outReserve(longest)) [[unlikely]]
+        return false;
+    unsigned char* const start = Mf_outbuf + Mf_outlen;
+    unsigned char* p = start;
+    if (delta >= 0x80)
+        *p++ = static_cast<unsigned char>(0x80 | (delta >> 7));
+    *p++ = static_cast<unsigned char>(delta & 0x7F);
+    if (Mf_userunning == 0 || Mf_laststatus != st || data[0] >= 0x80)
+        *p++ = st;
+    Mf_laststatus = st;
+    *p++ = data[0];
+    if (count > 1)
+        *p++ = data[1];
+    const auto n = static_cast<size_t>(p - start);
+    Mf_outlen += n;
+    Mf_bytecount += static_cast<uint32_t>(n);
+    return true;
+}
+
 }  // namespace
 
 namespace {
@@ -254,7 +353,10 @@ namespace {
 }  // namespace
 
 int32_t mf_put_midi(uint32_t delta, int status, int chan, const unsigned char* data, int32_t count) {
-    if (putShortChannelEvent(delta, static_cast<unsigned char>(status), chan, data, count)) [[likely]]
+    if (Mf_tomemory) {
+        if (putShortChannelEventInMemory(delta, static_cast<unsigned char>(status), chan, data, count)) [[likely]]
+            return count;
+    } else if (putShortChannelEvent(delta, static_cast<unsigned char>(status), chan, data, count)) [[likely]]
         return Mf_error == 0 ? count : -1;
     return putChannelEvent(delta, status, chan, data, count);
 }
@@ -292,3 +394,16 @@ int32_t mf_put_escape(uint32_t delta, const unsigned char* data, int32_t length)
 
 void mf_userunning_on() { Mf_userunning = 1; }
 void mf_userunning_off() { Mf_userunning = 0; }
+
+void mf_memory_output_on() {
+    Mf_tomemory = 1;
+    Mf_outlen = 0;
+}
+void mf_memory_output_off() { Mf_tomemory = 0; }
+
+void mf_out_free() {
+    std::free(Mf_outbuf);
+    Mf_outbuf = nullptr;
+    Mf_outlen = 0;
+    Mf_outcap = 0;
+}

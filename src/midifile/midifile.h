@@ -1,7 +1,7 @@
 // Standard MIDI File reader and writer: plain functions driven through module-level hooks.
 // To read, assign the event hooks you want (clear the ones a previous caller left), then call mfread()
-// with Mf_getc assigned, or mfread_memory() with the song's bytes; to write, assign Mf_putc and call the
-// mf_put_* operations. Errors reach Mf_report, never an exit.
+// with Mf_getc assigned, or mfread_memory() with the song's bytes; to write, assign Mf_putc (or turn
+// memory output on) and call the mf_put_* operations. Errors reach Mf_report, never an exit.
 #ifndef PALIMAR_MIDIFILE_H
 #define PALIMAR_MIDIFILE_H
 
@@ -39,7 +39,8 @@ extern void (*Mf_othermeta)(int type, int32_t len, const unsigned char* msg);
 extern void (*Mf_anyevent)(int status, int metatype, const unsigned char* data, int32_t count);
 extern void (*Mf_report)(const char* msg);  // every error of reader and writer, once per failure
 
-// ---- Writer hook: writes the low 8 bits of c; returns the byte written, or -1 on failure.
+// ---- Writer hook: writes the low 8 bits of c; returns the byte written, or -1 on failure. Not called
+// while memory output is on.
 extern int (*Mf_putc)(int c);
 
 // ---- Reader state. Hooks may read Mf_clicks (through mf_get_clicks) and Mf_bytesleft, never change them.
@@ -55,6 +56,10 @@ extern uint32_t Mf_bytecount;        // bytes written since the current track's 
 extern unsigned char Mf_laststatus;  // last status byte written in this track; 0 = none
 extern long Mf_trackheaderpos;       // stream position of the current track's "MTrk"
 extern int16_t Mf_userunning;        // nonzero: omit a channel status equal to Mf_laststatus
+extern int16_t Mf_tomemory;          // nonzero: memory output is on (set by mf_memory_output_on/off)
+extern unsigned char* Mf_outbuf;     // the bytes written to memory since memory output was turned on,
+extern size_t Mf_outlen;             // Mf_outlen of them; owned by the writer, valid until it writes again
+extern size_t Mf_outcap;
 
 extern int16_t Mf_error;  // nonzero once mf_fail has run; cleared at the start of every mfread and by mf_clear_error()
 
@@ -67,8 +72,8 @@ int mfread();
 // those of mfread; the end of the block is the end of the input.
 int mfread_memory(const unsigned char* data, size_t size);
 inline uint32_t mf_get_clicks() { return Mf_clicks; }  // for hooks: the time of the event they are handling
-// Every hook of the reader and the writer back to none: a caller that reads or writes starts from here
-// and then installs what it needs, so nothing a previous caller left is called.
+// Every hook of the reader and the writer back to none, and memory output off: a caller that reads or
+// writes starts from here and then installs what it needs, so nothing a previous caller left is called.
 void mf_clear_hooks();
 
 // ---- Errors, shared by reader and writer.
@@ -79,14 +84,16 @@ void mf_clear_hooks();
 void mf_fail(const char* msg);
 void mf_clear_error();
 
-// ---- Writing. Numbers are big-endian; every byte goes through mf_put_byte.
+// ---- Writing. Numbers are big-endian; every byte goes through mf_put_byte, and from there to Mf_putc or,
+// with memory output on, to the end of the writer's memory block.
 int mf_put_byte(int c);  // what Mf_putc returned, or -1 after an error
 void mf_put_word(int v);
 void mf_put_dword(uint32_t v);
 void mf_put_varlen(uint32_t v);
 void mf_put_header(int format, int ntracks, int division);
 // stream is the one Mf_putc writes to; it must tell and set its position (the track length is filled in
-// by seeking back when the track closes, so no track is held in memory).
+// by seeking back when the track closes, so no track is held in memory). With memory output on, the
+// length is filled in inside the block and stream is not used (it may be null).
 void mf_open_track(FILE* stream, uint32_t length);
 void mf_close_track(uint32_t delta, FILE* stream);
 // Events, after their delta time. Each returns count or length, or -1 when not all of it was written.
@@ -101,9 +108,17 @@ int32_t mf_put_sysex(uint32_t delta, const unsigned char* data, int32_t length);
 int32_t mf_put_escape(uint32_t delta, const unsigned char* data, int32_t length);
 void mf_userunning_on();
 void mf_userunning_off();
+// Memory output: no call per byte. On, the writer starts an empty block (Mf_outbuf, Mf_outlen) and
+// appends every byte to it instead of calling Mf_putc; the caller takes the bytes from there, for
+// instance to a file in one write. A block that cannot grow is the error "malloc error!". Off, writing
+// goes to Mf_putc again; the block keeps its bytes until memory output is turned on again.
+void mf_memory_output_on();
+void mf_memory_output_off();
 
 // ---- The reader's message buffer. It lives for the run and is reused by every read; releasing it is only
 // for leak checkers and for tests that need a fresh capacity.
 void mf_msg_free();
+// The same for the writer's memory block.
+void mf_out_free();
 
 #endif

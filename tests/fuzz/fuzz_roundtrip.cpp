@@ -1,7 +1,8 @@
 // Fuzz target: a round trip through the file layer. A song the reader accepts is written back event
 // by event through the writer, with running status off and then on, and read again: every track
-// must hold the same events at the same times. The only difference allowed is the end of track
-// that closing a track adds when the source's track did not end with one.
+// must hold the same events at the same times. The only difference allowed is the end of track that
+// closing a track adds when the source's track did not end with one. Written to memory instead of
+// through the byte hook, it must be the same bytes.
 #include <vector>
 
 #include "FuzzTarget.h"
@@ -24,12 +25,16 @@ std::vector<std::vector<LoggedEvent>> byTrack(const EventLog& log) {
     return tracks;
 }
 
-// The song written through the writer's operations, one call per event.
-Bytes writeBack(const EventLog& log, int16_t running) {
+// The song written through the writer's operations, one call per event, to Mf_putc or to memory.
+Bytes writeBack(const EventLog& log, int16_t running, bool toMemory) {
     midibytes::resetMidifileHooks();
     Mf_userunning = running;
     midibytes::ByteSink sink;
-    FILE* out = sink.stream();
+    FILE* out = nullptr;
+    if (toMemory)
+        mf_memory_output_on();
+    else
+        out = sink.stream();
     mf_put_header(log.format, log.ntrks, log.division);
     for (const std::vector<LoggedEvent>& track : byTrack(log)) {
         mf_open_track(out, 0);
@@ -54,7 +59,8 @@ Bytes writeBack(const EventLog& log, int16_t running) {
         mf_close_track(n < track.size() ? track.back().clicks - last : 0, out);
     }
     FUZZ_CHECK(Mf_error == 0);
-    Bytes written = sink.bytes();
+    FUZZ_CHECK(!toMemory || sink.calls() == 0);
+    Bytes written = toMemory ? Bytes(Mf_outbuf, Mf_outbuf + Mf_outlen) : sink.bytes();
     midibytes::resetMidifileHooks();
     return written;
 }
@@ -78,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     for (int16_t running : {0, 1}) {
-        const EventLog again = midibytes::readEventLog(writeBack(source, running));
+        const Bytes written = writeBack(source, running, false);
+        FUZZ_CHECK(writeBack(source, running, true) == written);  // memory output writes the same bytes
+        const EventLog again = midibytes::readEventLog(written);
         FUZZ_CHECK(again.result == 0 && again.reports.empty());
         FUZZ_CHECK(again.format == expected.format && again.ntrks == expected.ntrks &&
                    again.division == expected.division);

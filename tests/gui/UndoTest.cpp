@@ -253,7 +253,9 @@ TEST(Undo, SequencesOfStepsTakenBackAndDoneAgain) {
       else if (a.row != typingRow) typingRow = -1;
 
       EXPECT_EQ(FocusedRow(p), a.focus);
-      if (a.focus >= 0) EXPECT_TRUE(RowInView(p, a.focus));
+      if (a.focus >= 0) {
+        EXPECT_TRUE(RowInView(p, a.focus));
+      }
       EXPECT_EQ(p.doc().modified, a.modified);
       EXPECT_EQ(p.frame()->ModifiedMark(), a.modified != 0) << "the title's mark";
       EXPECT_EQ(Frame(p)->MenuItemText(CM_EDITUNDO), a.undo);
@@ -272,7 +274,9 @@ TEST(Undo, SequencesOfStepsTakenBackAndDoneAgain) {
     const midibytes::EventLog log = ReadBack(saved);
     EXPECT_EQ(TextsIn(log), TextsOnScreen(p));
     EXPECT_EQ(OtherEvents(log), OtherEvents(source));
-    if (now == 0) EXPECT_EQ(log.events, source.events) << "everything taken back: the song as it was";
+    if (now == 0) {
+      EXPECT_EQ(log.events, source.events) << "everything taken back: the song as it was";
+    }
   }
 }
 

@@ -247,6 +247,131 @@ void writeSong(FILE* out) {
     mf_close_track(20, out);
 }
 
+// The same writing, through Mf_putc and then into memory, gives the same bytes and the same counts; in
+// memory, Mf_putc is never called.
+TEST_F(WriterTest, MemoryOutputWritesWhatTheHookWrites) {
+    struct Case {
+        const char* name;
+        std::function<void(FILE*)> write;
+    };
+    const auto allVarlens = [](FILE*) {
+        for (const VarlenCase& c : varlenCases())
+            mf_put_varlen(c.value);
+    };
+    const auto runningStatus = [](FILE* out) {
+        const unsigned char high[] = {0xC5, 0x00};
+        mf_userunning_on();
+        mf_open_track(out, 0);
+        mf_put_midi(0, 0x90, 0, noteC, 2);
+        mf_put_midi(127, 0x90, 0, noteD, 2);
+        mf_put_midi(128, 0x90, 0, high, 2);    // keeps its status
+        mf_put_midi(16383, 0x91, 1, noteC, 2);  // the longest delta of the short form
+        mf_put_midi(16384, 0x91, 1, noteD, 2);  // and the shortest beyond it
+        mf_put_meta(0, 0x05, hello, 5);
+        mf_put_midi(0, 0x91, 1, noteC, 2);
+        mf_put_midi(0, 0xD1, 1, noteC, 1);
+        mf_put_midi(0, 0xD1, 1, noteD, 1);
+        mf_close_track(7, out);
+        mf_open_track(out, 0);
+        mf_put_midi(0, 0xD1, 1, noteC, 1);  // a new track starts without status
+        mf_close_track(0, out);
+    };
+    const Case cases[] = {
+        {"numbers and header",
+         [](FILE*) {
+             mf_put_byte(0x1A5);
+             mf_put_word(-2);
+             mf_put_dword(0x0A0B0C0D);
+             mf_put_header(0, 1, -6360);
+         }},
+        {"every variable-length quantity", allVarlens},
+        {"a song of two tracks", [](FILE* out) { writeSong(out); }},
+        {"running status, deltas of every length", runningStatus},
+        {"without running status",
+         [&](FILE* out) {
+             runningStatus(out);
+             mf_userunning_off();
+             mf_open_track(out, 0);
+             mf_put_midi(0, 0x90, 0, noteC, 2);
+             mf_put_midi(0, 0x90, 0, noteD, 2);
+             mf_close_track(0, out);
+         }},
+        {"an empty meta event, a packet, a long message",
+         [](FILE* out) {
+             const Bytes big(70000, 0x41);
+             mf_open_track(out, 0);
+             mf_put_meta(3, 0x01, hello, 0);
+             mf_put_escape(5, sysexMsg + 1, 3);
+             mf_put_meta(0, 0x7F, big.data(), static_cast<int32_t>(big.size()));
+             mf_close_track(0, out);
+         }},
+        {"a channel above 15",
+         [](FILE*) {
+             ::testing::internal::CaptureStderr();
+             mf_put_midi(0, 0x9F, 16, noteC, 2);
+             ::testing::internal::GetCapturedStderr();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetMidifileHooks();
+        Mf_report = [](const char* m) { reports.emplace_back(m); };
+        Bytes throughHook;
+        uint32_t hookCount = 0;
+        {
+            ByteSink sink;
+            c.write(sink.stream());
+            throughHook = sink.bytes();
+            hookCount = Mf_bytecount;
+        }
+        resetMidifileHooks();
+        Mf_report = [](const char* m) { reports.emplace_back(m); };
+        ByteSink unused;
+        mf_memory_output_on();
+        c.write(nullptr);
+        EXPECT_EQ(Bytes(Mf_outbuf, Mf_outbuf + Mf_outlen), throughHook);
+        EXPECT_EQ(Mf_bytecount, hookCount);
+        EXPECT_EQ(unused.calls(), 0);
+        EXPECT_TRUE(reports.empty());
+        EXPECT_EQ(Mf_error, 0);
+    }
+}
+
+TEST_F(WriterTest, MemoryOutputOnAndOff) {
+    mf_memory_output_on();
+    mf_put_word(0x4142);  // no Mf_putc needed
+    EXPECT_EQ(Bytes(Mf_outbuf, Mf_outbuf + Mf_outlen), (Bytes{0x41, 0x42}));
+    mf_memory_output_on();  // starts an empty block
+    EXPECT_EQ(Mf_outlen, 0u);
+    mf_put_byte(0x43);
+
+    // Off, writing goes to Mf_putc again and the block keeps its bytes.
+    mf_memory_output_off();
+    {
+        ByteSink sink;
+        mf_put_byte(0x44);
+        EXPECT_EQ(sink.bytes(), Bytes{0x44});
+    }
+    EXPECT_EQ(Bytes(Mf_outbuf, Mf_outbuf + Mf_outlen), Bytes{0x43});
+
+    // Clearing the hooks turns it off too.
+    mf_memory_output_on();
+    mf_clear_hooks();
+    Mf_report = [](const char* m) { reports.emplace_back(m); };
+    EXPECT_EQ(mf_put_byte(0x45), -1);
+    EXPECT_EQ(reports, std::vector<std::string>{"Mf_putc undefined"});
+}
+
+TEST_F(WriterTest, MemoryOutputClosingATrackItDidNotOpen) {
+    ByteSink sink;
+    mf_open_track(sink.stream(), 0);  // opened in the file, at its start...
+    mf_memory_output_on();            // ...closed in a block that has not the room for its length
+    mf_close_track(0, nullptr);
+    EXPECT_EQ(reports, std::vector<std::string>{"error seeking during final stage of write"});
+    EXPECT_EQ(Bytes(Mf_outbuf, Mf_outbuf + Mf_outlen), (Bytes{0, 0xFF, 0x2F, 0}));
+    EXPECT_EQ(sink.bytes(), (Bytes{'M', 'T', 'r', 'k', 0, 0, 0, 0}));
+}
+
 TEST_F(WriterTest, FailingSinkStopsEverythingAfterTheFirstError) {
     Bytes full;  // every byte in the order written, the two length patches included
     {

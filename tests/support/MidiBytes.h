@@ -25,6 +25,7 @@ inline void resetMidifileHooks() {
     Mf_bytesleft = 0;
     Mf_sysexjoin = 0;
     mf_msg_free();
+    mf_out_free();
     Mf_bytecount = 0;
     Mf_laststatus = 0;
     Mf_trackheaderpos = 0;
