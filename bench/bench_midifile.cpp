@@ -1,11 +1,13 @@
-// Speed of the MIDI file layer against the bare cost of its design (one hook call per byte):
+// Speed of the MIDI file layer against the bare cost of its hook design (one call per byte):
 //   read         - mfread with no hook but Mf_getc        ref_read  - pull every byte through a function pointer
 //   copy         - read the song and write every event back  ref_write - push every byte through a function pointer
 //   read_memory  - mfread_memory over the song's bytes, no hook at all
-//   copy_memory  - the copy, reading from the song's bytes in memory
+//   copy_memory  - the copy as saving makes it: read from the song's bytes in memory, written to the
+//                  writer's memory, then to the file in one piece
+//   copy_memory_putc - the same read, written through Mf_putc a byte at a time (for comparison)
 // over one generated 20 MB format-1 song. The summary prints MB/s and the ratios read/ref_read and
 // copy/ref_write (aims: at least 0.5 and 0.4), read_memory/read (at least 3) and copy_memory/ref_write
-// (at least 0.6).
+// (at least 0.6), and copy_memory_putc/ref_write, which has no aim.
 #include "BenchCopy.h"
 #include "BenchSong.h"
 #include "midifile.h"
@@ -130,6 +132,23 @@ void BM_read_memory(benchmark::State& state) {
 void BM_copy_memory(benchmark::State& state) {
     installCopyHooks(&report);
     Mf_getc = nullptr;
+    Mf_putc = nullptr;
+    mf_userunning_on();
+    for (auto _ : state) {
+        FILE* const stream = openStream(files().copy, "wb");
+        if (!copyInMemory(files().bytes, stream))
+            state.SkipWithError("copy failed");
+        if (std::fclose(stream) != 0)
+            state.SkipWithError("copy not closed");
+    }
+    checkCopy(state);
+    mf_clear_hooks();
+    setProcessed(state);
+}
+
+void BM_copy_memory_putc(benchmark::State& state) {
+    installCopyHooks(&report);
+    Mf_getc = nullptr;
     mf_userunning_on();
     const Bytes& song = files().bytes;
     for (auto _ : state) {
@@ -151,6 +170,7 @@ BENCHMARK(BM_ref_write)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_copy)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_read_memory)->Unit(benchmark::kMillisecond)->Repetitions(5);
 BENCHMARK(BM_copy_memory)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK(BM_copy_memory_putc)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 // Prints as usual and keeps each benchmark's shortest times per iteration for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
@@ -199,12 +219,13 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
 
     std::printf("\nfastest run of each, MB/s    wall clock   CPU time\n");
-    const char* const names[6][2] = {{"(r1) ref_read ", "BM_ref_read"},
+    const char* const names[7][2] = {{"(r1) ref_read ", "BM_ref_read"},
                                      {"(a)  read     ", "BM_read"},
                                      {"(r2) ref_write", "BM_ref_write"},
                                      {"(b)  copy     ", "BM_copy"},
                                      {"(c)  read_mem ", "BM_read_memory"},
-                                     {"(d)  copy_mem ", "BM_copy_memory"}};
+                                     {"(d)  copy_mem ", "BM_copy_memory"},
+                                     {"(e)  copy_putc", "BM_copy_memory_putc"}};
     for (const auto& n : names)
         std::printf("%s              %8.1f   %8.1f\n", n[0], reporter.mbPerSecond(n[1], false),
                     reporter.mbPerSecond(n[1], true));
@@ -220,5 +241,7 @@ int main(int argc, char** argv) {
                 ratio("BM_read_memory", "BM_read", true));
     std::printf("d/r2 (aim >= 0.6)            %8.2f   %8.2f\n", ratio("BM_copy_memory", "BM_ref_write", false),
                 ratio("BM_copy_memory", "BM_ref_write", true));
+    std::printf("e/r2 (no aim)                %8.2f   %8.2f\n", ratio("BM_copy_memory_putc", "BM_ref_write", false),
+                ratio("BM_copy_memory_putc", "BM_ref_write", true));
     return 0;
 }

@@ -1,5 +1,6 @@
 // How long saving the 20 MB song takes against the plain cost of its design, in one run:
-//   copy        - the file layer reads the song and writes every event back (no program, no strings)
+//   copy        - the file layer reads the song's bytes and writes every event back, in memory and then
+//                 to the file, as saving does (no program, no strings)
 //   save        - saveSong of the song as loaded by the program (its rows, with the table full, so the
 //                 text events it could not hold are copied too), through a temporary file synced to disk
 //   save_nosync - the same save with the temporary file closed without waiting for the disk
@@ -68,12 +69,12 @@ void setProcessed(benchmark::State& state) {
 
 void BM_copy(benchmark::State& state) {
   installCopyHooks(&report);
+  Mf_getc = nullptr;
+  Mf_putc = nullptr;
   for (auto _ : state) {
-    in = openStream(files().song, "rb");
-    out = openStream(files().copy, "wb");
-    if (mfread() != 0 || Mf_error) state.SkipWithError("copy failed");
-    std::fclose(in);
-    if (std::fclose(out) != 0) state.SkipWithError("copy not closed");
+    FILE* const stream = openStream(files().copy, "wb");
+    if (!copyInMemory(files().bytes, stream)) state.SkipWithError("copy failed");
+    if (std::fclose(stream) != 0) state.SkipWithError("copy not closed");
   }
   mf_clear_hooks();
   setProcessed(state);

@@ -1,7 +1,8 @@
 // Saving a song. The document keeps the strings in its rows and every other event in the song's bytes,
 // read whole when the song was opened; those bytes are read again and each of their events is copied
-// into the new file while the current strings are merged in. The new file is a temporary file beside the
-// destination until it is complete, and only then takes the destination's name.
+// into the new song while the current strings are merged in. The new song is made in the writer's
+// memory, then written to a temporary file beside the destination, which takes the destination's name
+// only when it is complete.
 #include "Save.h"
 
 #include <fcntl.h>
@@ -16,7 +17,7 @@
 #include "midifile.h"
 
 FILE* destFile = nullptr;
-int (*saveByteOutput)(int c) = writeDestByte;
+size_t (*saveBlockOutput)(const unsigned char* bytes, size_t n) = writeDestBlock;
 int (*closeDestFile)(FILE* f) = closeAndSyncFile;
 
 namespace {
@@ -104,7 +105,7 @@ struct HookCleaner {
 
 }  // namespace
 
-int writeDestByte(int c) { return putc_unlocked(c, destFile) == EOF ? -1 : (c & 0xFF); }
+size_t writeDestBlock(const unsigned char* bytes, size_t n) { return n == 0 ? 0 : std::fwrite(bytes, 1, n, destFile); }
 
 int closeAndSyncFile(FILE* f) {
   int rc = std::fflush(f) == 0 && ::fsync(::fileno(f)) == 0 ? 0 : -1;
@@ -168,7 +169,7 @@ void saveTrackBeginHook() {
   trackHasRow = doc.notWrittenIndex < doc.numRows &&
                 doc.MFText[static_cast<size_t>(doc.notWrittenIndex)].Type == TRACKNUMTYPE;
   if (trackHasRow) ++doc.notWrittenIndex;
-  mf_open_track(destFile, 0);
+  mf_open_track(nullptr, 0);  // in memory
   trackOpen = true;
 }
 
@@ -215,7 +216,7 @@ void saveEndOfTrackHook() {
   writeInsertedStrings(0, true);
   // A chunk without an end-of-track event ends with its last event.
   const uint32_t end = sawEndOfTrack && endOfTrackClicks > lastWrittenClicks ? endOfTrackClicks : lastWrittenClicks;
-  mf_close_track(end - lastWrittenClicks, destFile);
+  mf_close_track(end - lastWrittenClicks, nullptr);
   trackOpen = false;
 }
 
@@ -257,7 +258,7 @@ bool writeSong(TMyWindow* window, const std::string& destPath) {
   HookCleaner hookCleaner;
   mf_clear_hooks();
   saveWindow = window;
-  Mf_putc = saveByteOutput;
+  mf_memory_output_on();  // the new song is made in memory and written to the file in one piece
   Mf_fileheader = saveHeaderHook;
   Mf_trackbegin = saveTrackBeginHook;
   Mf_anyevent = saveEventHook;
@@ -279,6 +280,10 @@ bool writeSong(TMyWindow* window, const std::string& destPath) {
   }
   // The table was read from these same bytes, so every track block met its chunk.
   assert(doc.notWrittenIndex == doc.numRows);
+  if (saveBlockOutput(Mf_outbuf, Mf_outlen) != Mf_outlen) {
+    window->ErrorBox("error writing");
+    return false;
+  }
   if (!temp.Close()) {
     window->ErrorBox("Error closing file");
     return false;

@@ -30,19 +30,20 @@ void saveEventHook(int status, int metatype, const unsigned char* data, int32_t 
 // source gave it (or later, after an inserted string). Installed as the reader's track-finish hook, so a
 // chunk that lacks an end-of-track event is closed as well.
 void saveEndOfTrackHook();
-int writeDestByte(int c);  // one byte to destFile; the byte, or -1 on failure
+// The new song's bytes to destFile; how many of them it took (fewer on failure).
+size_t writeDestBlock(const unsigned char* bytes, size_t n);
 
 extern FILE* destFile;  // the temporary file being written, while saveSong runs
 
-// ---- Seams for tests: a device that fails part way. saveSong installs saveByteOutput as the writer's
-// output and finishes the file with closeDestFile (flush to disk and close; 0 on success).
-extern int (*saveByteOutput)(int c);
+// ---- Seams for tests: a device that fails part way. saveSong writes the new song to the temporary file
+// with saveBlockOutput and finishes the file with closeDestFile (flush to disk and close; 0 on success).
+extern size_t (*saveBlockOutput)(const unsigned char* bytes, size_t n);
 extern int (*closeDestFile)(FILE* f);
 int closeAndSyncFile(FILE* f);  // the default closeDestFile
 // Puts both seams back to their defaults when it goes, even when a test fails half way.
 struct SaveSeamsGuard {
   ~SaveSeamsGuard() {
-    saveByteOutput = writeDestByte;
+    saveBlockOutput = writeDestBlock;
     closeDestFile = closeAndSyncFile;
   }
 };

@@ -22,6 +22,14 @@ std::string SongName(const std::string& path) {
   return name;
 }
 
+// The name in double quotes, as the prompts start with it.
+std::string QuotedSongName(const std::string& path) {
+  std::string quoted(1, '"');
+  quoted += SongName(path);
+  quoted += '"';
+  return quoted;
+}
+
 // The start of a string as the user sees it, cut between characters.
 std::string Preview(const std::string& utf8, size_t maxChars) {
   size_t i = 0, chars = 0;
@@ -141,8 +149,8 @@ bool TMyWindow::Save() {
   // thrown away unasked. A file that is gone is simply written again.
   const FileStamp now = StampOf(doc.fileName);
   if (songFileStamp.known && now.known && !(now == songFileStamp)) {
-    const std::string text = "\"" + SongName(doc.fileName) +
-                             "\" has been changed on disk since it was opened or last saved.\n"
+    const std::string text = QuotedSongName(doc.fileName) +
+                             " has been changed on disk since it was opened or last saved.\n"
                              "Save over it, and lose the changes made there?";
     if (ShowMessageBox(this, text, "Save File", MB_YESNO | MB_ICONQUESTION) != IDYES) return false;
   }
@@ -161,7 +169,7 @@ bool TMyWindow::Save() {
 }
 
 bool TMyWindow::AskToSave(const std::string& caption) {
-  const std::string text = "\"" + SongName(doc.fileName) + "\" has not been saved\nDo you want to save it now?";
+  const std::string text = QuotedSongName(doc.fileName) + " has not been saved\nDo you want to save it now?";
   switch (ShowMessageBox(this, text, caption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES: return SaveAs();  // a cancelled or failed save keeps the program and the strings
     case IDNO: return true;

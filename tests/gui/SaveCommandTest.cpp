@@ -212,18 +212,20 @@ TEST(Save, FaultsLeaveTheSongFileWholeAndTheSongUnsaved) {
     const char* message;  // the box the user sees
     bool question;        // the box asks, and the answer is No
   };
-  static long limit = 0, written = 0;
+  static size_t limit = 0;
+  // A disk that takes the first `limit` bytes and no more.
+  const auto fillingDisk = [](const unsigned char* bytes, size_t n) { return writeDestBlock(bytes, std::min(n, limit)); };
   const Case cases[] = {
       {"the disk fills at once",
-       [](TempDir&, Program&) {
+       [&](TempDir&, Program&) {
          limit = 0;
-         saveByteOutput = [](int c) { return written++ < limit ? writeDestByte(c) : -1; };
+         saveBlockOutput = fillingDisk;
        },
        "error writing", false},
       {"the disk fills part way",
-       [](TempDir&, Program&) {
+       [&](TempDir&, Program&) {
          limit = 40;
-         saveByteOutput = [](int c) { return written++ < limit ? writeDestByte(c) : -1; };
+         saveBlockOutput = fillingDisk;
        },
        "error writing", false},
       {"the last bytes never reach the disk",
@@ -256,7 +258,6 @@ TEST(Save, FaultsLeaveTheSongFileWholeAndTheSongUnsaved) {
     p.Open(path);
     Retype(p, 6, "mine");
     SaveSeamsGuard guard;
-    written = 0;
     c.prepare(dir, p);
     const Bytes before = FileBytes(path);
     {
@@ -274,7 +275,7 @@ TEST(Save, FaultsLeaveTheSongFileWholeAndTheSongUnsaved) {
     EXPECT_EQ(ShownTitle(p), "Palimar: " + path + "*");
 
     // Once the fault is gone (or the user says Yes to replacing the other program's file), Save works.
-    saveByteOutput = writeDestByte;
+    saveBlockOutput = writeDestBlock;
     closeDestFile = closeAndSyncFile;
     p.responder.boxes.clear();
     p.responder.boxAnswers = {IDYES};

@@ -629,13 +629,14 @@ TEST(SaveFaults, WriterFailingAfterNBytes) {
   TypeInto(p, 1, "Renamed again");
 
   static long limit = 0;
-  static long written = 0;
   SaveSeamsGuard guard;
-  saveByteOutput = [](int c) { return written++ < limit ? writeDestByte(c) : -1; };
+  // A disk that takes the first `limit` bytes and no more.
+  saveBlockOutput = [](const unsigned char* bytes, size_t n) {
+    return writeDestBlock(bytes, std::min(n, static_cast<size_t>(limit)));
+  };
   for (long n : {0L, 1L, 13L, 14L, 22L, size / 2, size - 5, size - 1}) {
     SCOPED_TRACE("fails after " + std::to_string(n) + " of " + std::to_string(size) + " bytes");
     limit = n;
-    written = 0;
     p.responder.boxes.clear();
     SaveAsTo(p, dir / "dest.mid");
     ExpectFailedSave(p, dir, "error writing", {"dest.mid", "song.mid"}, dir / "dest.mid", before);
@@ -647,7 +648,7 @@ TEST(SaveFaults, WriterFailingAfterNBytes) {
     std::fclose(f);
     return -1;
   };
-  saveByteOutput = writeDestByte;
+  saveBlockOutput = writeDestBlock;
   p.responder.boxes.clear();
   SaveAsTo(p, dir / "dest.mid");
   ExpectFailedSave(p, dir, "Error closing file", {"dest.mid", "song.mid"}, dir / "dest.mid", before);
