@@ -417,17 +417,49 @@ private:
     }
 
     // From memory, with no hook watching: runs over the channel events ahead, only counting and timing
-    // them, up to anything peekChannelEvent leaves to the loop or the end of the chunk.
+    // them, up to anything peekChannelEvent would leave to the loop or the end of the chunk. The same
+    // events as peekChannelEvent takes, in a loop of its own: the pointer is the only running state, and
+    // the count is worked out from it once at the end.
     void skipChannelEvents(int32_t& left, uint32_t& clicks, int& status)
         requires std::is_same_v<Input, MemoryInput>
     {
-        ChannelEvent e;
-        while (left > 0 && peekChannelEvent(status, e)) {
-            in_.at += e.length;
-            left = static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(e.length));
-            clicks += e.delta;
-            status = e.status;
+        constexpr size_t longestEvent = 5;
+        const unsigned char* const start = in_.at;
+        const auto have = static_cast<size_t>(in_.end - start);
+        if (left <= 0 || have < longestEvent)
+            return;
+        // An event may start while the chunk has a byte left and the input the longest event's bytes.
+        const size_t room = have - (longestEvent - 1);
+        const unsigned char* const limit = start + (static_cast<size_t>(left) < room ? static_cast<size_t>(left) : room);
+        const unsigned char* p = start;
+        int st = status;
+        int count = st >= 0x80 && st < 0xF0 ? mf_datalen[st >> 4] : 0;
+        uint32_t time = clicks;
+        while (p < limit) {
+            const unsigned char* q = p + 1;
+            uint32_t delta = *p;
+            if (delta & 0x80) [[unlikely]] {
+                if (*q & 0x80)
+                    break;
+                delta = ((delta & 0x7F) << 7) | *q++;
+            }
+            const int c = *q;
+            if (c & 0x80) [[unlikely]] {
+                if (c >= 0xF0)
+                    break;
+                st = c;
+                count = mf_datalen[c >> 4];
+                ++q;
+            } else if (count == 0) [[unlikely]] {
+                break;  // no running status to go on with
+            }
+            p = q + count;
+            time += delta;
         }
+        in_.at = p;
+        left = static_cast<int32_t>(static_cast<uint32_t>(left) - static_cast<uint32_t>(p - start));
+        status = st;
+        clicks = time;
         Mf_bytesleft = left;
         Mf_clicks = clicks;
     }

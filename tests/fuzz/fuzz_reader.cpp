@@ -1,5 +1,5 @@
-// Fuzz target: the reader with every hook installed, sysex joining off and then on, reading through
-// the byte hook and from memory. Each hook reads every byte it is handed, so that a pointer or a
+// Fuzz target: the reader with every hook installed, and then without the channel hooks, sysex joining
+// off and then on, reading through the byte hook and from memory. Each hook reads every byte it is handed, so that a pointer or a
 // length that does not match its bytes shows up under AddressSanitizer, and notes what it got. The
 // read must end, report at most one error, and report one exactly when it returns nonzero; both
 // ways of reading must make the same hook calls with the same values.
@@ -114,10 +114,18 @@ void installEveryHook() {
     };
 }
 
-// The hook calls of one read, with its result at the end.
-std::vector<int64_t> readOnce(const midibytes::Bytes& song, int16_t join, bool fromMemory) {
+// The hook calls of one read, with its result at the end. Without the channel hooks (no delta, channel
+// or any-event hook), channel events are only counted and timed, which the memory read does apart.
+std::vector<int64_t> readOnce(const midibytes::Bytes& song, int16_t join, bool fromMemory, bool channelHooks) {
     midibytes::resetMidifileHooks();
     installEveryHook();
+    if (!channelHooks) {
+        Mf_deltatime = nullptr;
+        Mf_noteoff = Mf_noteon = Mf_keypress = Mf_controller = Mf_bend = nullptr;
+        Mf_progchange = Mf_chanpress = nullptr;
+        Mf_anychannel = nullptr;
+        Mf_anyevent = nullptr;
+    }
     Mf_sysexjoin = join;
     reports = tracksBegun = tracksFinished = 0;
     trace.clear();
@@ -135,6 +143,8 @@ std::vector<int64_t> readOnce(const midibytes::Bytes& song, int16_t join, bool f
     FUZZ_CHECK(tracksFinished == tracksBegun || (result != 0 && tracksFinished == tracksBegun - 1));
     FUZZ_CHECK(Mf_msglen >= 0 && Mf_msglen <= Mf_msgcap);
     trace.push_back(result);
+    trace.push_back(Mf_clicks);
+    trace.push_back(Mf_bytesleft);
     return trace;
 }
 
@@ -142,8 +152,9 @@ std::vector<int64_t> readOnce(const midibytes::Bytes& song, int16_t join, bool f
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const midibytes::Bytes song(data, data + size);
-    for (int16_t join : {0, 1})
-        FUZZ_CHECK(readOnce(song, join, false) == readOnce(song, join, true));
+    for (bool channelHooks : {true, false})
+        for (int16_t join : {0, 1})
+            FUZZ_CHECK(readOnce(song, join, false, channelHooks) == readOnce(song, join, true, channelHooks));
     midibytes::resetMidifileHooks();
     return 0;
 }
