@@ -430,7 +430,8 @@ private:
             return;
         // An event may start while the chunk has a byte left and the input the longest event's bytes.
         const size_t room = have - (longestEvent - 1);
-        const unsigned char* const limit = start + (static_cast<size_t>(left) < room ? static_cast<size_t>(left) : room);
+        const auto inChunk = static_cast<size_t>(left);
+        const unsigned char* const limit = start + (inChunk < room ? inChunk : room);
         const unsigned char* p = start;
         int st = status;
         int count = st >= 0x80 && st < 0xF0 ? mf_datalen[st >> 4] : 0;

@@ -53,7 +53,8 @@ constexpr const char* outOfMemory = "malloc error!";
 // failure it writes nothing more (mf_fail has set Mf_error by then, or thrown out of the read).
 class Output {
 public:
-    Output() : putc_(Mf_putc), toMemory_(Mf_tomemory != 0), ready_(Mf_error == 0 && (toMemory_ || putc_ != nullptr)) {}
+    Output()
+        : putc_(Mf_putc), toMemory_(Mf_tomemory != 0), ready_(Mf_error == 0 && (toMemory_ || putc_ != nullptr)) {}
     ~Output() { Mf_bytecount += written_; }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;

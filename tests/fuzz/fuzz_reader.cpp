@@ -1,8 +1,9 @@
 // Fuzz target: the reader with every hook installed, and then without the channel hooks, sysex joining
-// off and then on, reading through the byte hook and from memory. Each hook reads every byte it is handed, so that a pointer or a
-// length that does not match its bytes shows up under AddressSanitizer, and notes what it got. The
-// read must end, report at most one error, and report one exactly when it returns nonzero; both
-// ways of reading must make the same hook calls with the same values.
+// off and then on, reading through the byte hook and from memory. Each hook reads every byte it is
+// handed, so that a pointer or a length that does not match its bytes shows up under AddressSanitizer,
+// and notes what it got. The read must end, report at most one error, and report one exactly when it
+// returns nonzero; both ways of reading must make the same hook calls with the same values, and leave
+// the same time and count.
 #include <initializer_list>
 #include <string>
 #include <vector>

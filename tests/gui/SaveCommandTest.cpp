@@ -214,7 +214,9 @@ TEST(Save, FaultsLeaveTheSongFileWholeAndTheSongUnsaved) {
   };
   static size_t limit = 0;
   // A disk that takes the first `limit` bytes and no more.
-  const auto fillingDisk = [](const unsigned char* bytes, size_t n) { return writeDestBlock(bytes, std::min(n, limit)); };
+  const auto fillingDisk = [](const unsigned char* bytes, size_t n) {
+    return writeDestBlock(bytes, std::min(n, limit));
+  };
   const Case cases[] = {
       {"the disk fills at once",
        [&](TempDir&, Program&) {
