@@ -24,10 +24,7 @@ std::string FirstChars(const std::string& utf8, size_t n) {
 }  // namespace
 
 void TMyWindow::CmDelete() {
-  if (!doc.IsOpen()) {
-    ErrorBox("No file open");
-    return;
-  }
+  if (!SongOpenOrSay()) return;
   const int f = FindFocusedRow(GetFocus());
   if (f == doc.numRows) {
     ErrorBox("Click on a text string or a track number");

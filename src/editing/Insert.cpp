@@ -40,10 +40,7 @@ void TMyWindow::CmInsert(int commandId) {
   const auto type = static_cast<int16_t>(commandId - 100);
   assert(type >= 1 && type <= 15);  // the seven menu items and the Other Types dialog
 
-  if (!doc.IsOpen()) {
-    ErrorBox("No file open");
-    return;
-  }
+  if (!SongOpenOrSay()) return;
   const int f = FindFocusedRow(GetFocus());
   if (f == doc.numRows) {
     ErrorBox("Click on a text string or a track");

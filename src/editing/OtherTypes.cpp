@@ -44,10 +44,7 @@ void TMyInputDialog::TypeChosen() {
 }
 
 void TMyWindow::CmInsertOther() {
-  if (!doc.IsOpen()) {
-    ErrorBox("No file open");
-    return;
-  }
+  if (!SongOpenOrSay()) return;
   int16_t type = 0;
   {
     // The dialog gives the focus back to the control that had it when it closes, so the Insert

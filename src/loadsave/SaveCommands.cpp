@@ -57,10 +57,7 @@ private:
 
 void TMyWindow::CmFileSaveAs() {
   CloseWelcome();
-  if (!doc.IsOpen()) {
-    ErrorBox("No file open");
-    return;
-  }
+  if (!SongOpenOrSay()) return;
   SaveAs();
 }
 
@@ -122,10 +119,7 @@ bool TMyWindow::SaveAs() {
 
 void TMyWindow::CmFileSave() {
   CloseWelcome();
-  if (!doc.IsOpen()) {
-    ErrorBox("No file open");
-    return;
-  }
+  if (!SongOpenOrSay()) return;
   Save();
 }
 

@@ -329,6 +329,12 @@ void TMyWindow::SyncModifiedMark() {
 
 void TMyWindow::ErrorBox(const std::string& text) { ShowMessageBox(this, text, "MF Error", MB_OK); }
 
+bool TMyWindow::SongOpenOrSay() {
+  if (doc.IsOpen()) return true;
+  ErrorBox("No file open");
+  return false;
+}
+
 void TMyWindow::TooManyMessages() {
   ShowMessageBox(this, "Too many messages", "", MB_OK | MB_ICONEXCLAMATION);
 }

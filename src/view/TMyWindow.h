@@ -193,6 +193,7 @@ public:
   void HistoryChanged();
 
   void ErrorBox(const std::string& text);       // caption "MF Error", OK, no icon
+  bool SongOpenOrSay();                         // a command's first check: false after "No file open"
   void TooManyMessages();                       // the full-table warning
 
 private:

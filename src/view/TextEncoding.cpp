@@ -93,10 +93,7 @@ void TMyWindow::UpdateEncodingMenu() {
 }
 
 void TMyWindow::CmTextEncoding(int commandId) {
-  if (!doc.IsOpen()) {
-    ErrorBox("No file open");
-    return;
-  }
+  if (!SongOpenOrSay()) return;
   if (commandId == CM_ENCODINGAUTO) SetSongEncoding(detectedEncoding, true);
   else SetSongEncoding(commandId - CM_ENCODINGFIRST, false);
 }

@@ -319,8 +319,10 @@ TEST(Desktop, TextsAreShownWhole) {
   // "MF Error" over "No file open": the title bar holds its buttons and the whole caption.
   int boxWidth = 0, needed = 0;
   p.modal.OnNext([&](QWidget* box) {
-    // The window manager frames the box a moment after it is shown; measure the frame once it has.
-    (void)QTest::qWaitFor([&] { return box->frameGeometry().height() > box->geometry().height(); }, 2000);
+    // The window manager frames the box a moment after it is shown (later on a busy machine); measure
+    // the frame once the box is laid out and framed.
+    (void)QTest::qWaitFor(
+        [&] { return box->width() > 1 && box->frameGeometry().height() > box->geometry().height(); }, 15000);
     Screenshot("no-file-open-box");
     int titleBar = box->frameGeometry().height() - box->geometry().height();
     QFont title = box->font();
