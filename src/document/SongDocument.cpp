@@ -18,6 +18,23 @@ std::string FormatMBC(MBC mbc)
 
 bool SongDocument::IsOpen() const { return !fileName.empty(); }
 
+void SongDocument::InsertRow(int n, MFRow row) { MFText.insert(MFText.begin() + n, std::move(row)); }
+
+MFRow SongDocument::RemoveRow(int n)
+{
+    MFRow row = std::move(MFText[static_cast<size_t>(n)]);
+    MFText.erase(MFText.begin() + n);
+    return row;
+}
+
+int SongDocument::TrackRowOf(int r) const
+{
+    for (; r >= 0; --r)
+        if (Row(r).Type == TRACKNUMTYPE)
+            return r;
+    return -1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Click arithmetic. Lengths multiply first and divide last with truncating division, in 64 bits
 // (see SpanMap::SpanClicks). Spans are found through the map's index, by binary search.

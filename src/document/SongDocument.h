@@ -3,20 +3,13 @@
 // start the map with ResetMap(), extend it with AddTimeSignatureToMap() and close it with CloseMap().
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "SpanMap.h"
 
-// The row controls belong to the window layer; the document only carries pointers to them.
-class TStatic;
-class TStrEdit;
-class TControl;
-
 constexpr int16_t TIMESIGTYPE = 98, TRACKNUMTYPE = 99;
-constexpr int MAXROWS = 200;  // the row table's capacity
 
 // Row labels of the text types 0..15; 0 never names a row, it only fills the first place.
 extern const char* const typeNames[16];
@@ -26,16 +19,29 @@ struct MBC {
     bool operator==(const MBC&) const = default;
 };
 
+// A string as the document keeps it: the bytes it was read with, and the characters the user sees.
+// While edited is false the characters are the bytes decoded in `encoding`, and saving writes the
+// bytes; once the user has changed them, the characters are the truth and saving encodes them
+// (keeping the bytes of every character left alone, see text/RowText.h).
+struct RowText {
+    std::string bytes;
+    int encoding = 0;   // the one `shown` was decoded in
+    std::string shown;  // UTF-8
+    bool edited = false;
+    bool operator==(const RowText&) const = default;
+};
+
 struct MFRow {
-    TStatic* MBCLabel;   // null for track rows
-    TStrEdit* TextEdit;  // text rows only; the row's string lives here and nowhere else
-    TControl* TypeCtl;   // type label, "Time Signature" label, or the track button
-    uint32_t Time;       // clicks from the start of the row's track; 0 for track rows
-    int16_t Type;        // 1..15 text, TIMESIGTYPE, TRACKNUMTYPE; 0 for an unused slot
+    uint32_t Time = 0;   // clicks from the start of the row's track; 0 for track rows
+    int16_t Type = 0;    // 1..15 text, TIMESIGTYPE, TRACKNUMTYPE
     // The event the row was read from: its number among the text and time-signature events of its
     // track chunk, counted from 0. -1 for a string the user inserted (and for track rows). Saving
     // writes a read string where its event stood.
     int32_t SourceEvent = -1;
+    MBC position{1, 1, 0};  // text and time-signature rows: the Measure/Beat/Click the label shows
+    // Time-signature rows: the label's beats and note value. Track rows: num is the track's number.
+    int32_t num = 0, den = 0;
+    RowText text;  // text rows only
 };
 
 // The label text of a position, "%5d/%2d/%4d".
@@ -47,11 +53,29 @@ public:
     // The song file's bytes as they were read when the song was opened. The strings live in the rows;
     // every other event of the song is here, and saving reads it from here, never from the file again.
     std::vector<unsigned char> songBytes;
-    int16_t numRows = 0, format = 0, numTracks = 0, cpq = 0, lastMeasure = 0;
-    std::array<MFRow, MAXROWS> MFText{};  // rows 0..numRows-1 in use, track blocks in file order
-    int16_t trackNumber = 0, notWrittenIndex = 0;
+    int16_t format = 0, numTracks = 0, cpq = 0, lastMeasure = 0;
+    // Every row of the song: track blocks in file order, each a track row and then its strings and
+    // time signatures in file order (non-decreasing Time). There is no limit but memory.
+    std::vector<MFRow> MFText;
+    int32_t trackNumber = 0, notWrittenIndex = 0;
     SpanMap TSMap;
     int16_t modified = 0;
+
+    // The strings' encoding (an index into the offered encodings): their bytes are read in it and
+    // changed strings written in it. detectedEncoding is what reading the song found; while
+    // automaticEncoding is set, songEncoding is that one and not one the user chose.
+    int songEncoding = 0, detectedEncoding = 0;
+    bool automaticEncoding = true;
+
+    int numRows() const { return static_cast<int>(MFText.size()); }
+    MFRow& Row(int r) { return MFText[static_cast<size_t>(r)]; }
+    const MFRow& Row(int r) const { return MFText[static_cast<size_t>(r)]; }
+    // Row n of the new table is `row`; the rows from n on move down one.
+    void InsertRow(int n, MFRow row);
+    // Takes row n out of the table; the rows below it move up one.
+    MFRow RemoveRow(int n);
+    // The track row of the block holding row r (r itself for a track row), or -1 before any track.
+    int TrackRowOf(int r) const;
 
     bool IsOpen() const;
 

@@ -26,18 +26,18 @@ std::string FirstChars(const std::string& utf8, size_t n) {
 void TMyWindow::CmDelete() {
   if (!SongOpenOrSay()) return;
   const int f = FindFocusedRow(GetFocus());
-  if (f == doc.numRows) {
+  if (f == doc.numRows()) {
     ErrorBox("Click on a text string or a track number");
     return;
   }
-  MFRow& row = doc.MFText[static_cast<size_t>(f)];
+  const MFRow& row = doc.Row(f);
   if (row.Type == TRACKNUMTYPE) {
     ErrorBox("Cannot delete a track");
     return;
   }
 
   const std::string question = std::string("OK to delete ") + typeNames[row.Type] + " " +
-                               FirstChars(row.TextEdit->GetShownText(), kPreviewChars) + "...";
+                               FirstChars(row.text.shown, kPreviewChars) + "...";
   if (MessageBox(question, "Delete string", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
 
   history.Push(std::make_unique<TDeleteStep>(*this, f));
@@ -48,35 +48,30 @@ TDeleteStep::TDeleteStep(TMyWindow& window, int row) : window_(window), row_(row
 void TDeleteStep::Redo() {
   SongDocument& doc = window_.doc;
   // The row is taken as it is each time it goes, so Undo puts back exactly what was removed.
-  const MFRow& r = doc.MFText[static_cast<size_t>(row_)];
-  fields_ = r;
-  fields_.MBCLabel = nullptr;
-  fields_.TextEdit = nullptr;
-  fields_.TypeCtl = nullptr;
-  position_ = r.MBCLabel ? r.MBCLabel->GetWindowText() : FormatMBC(doc.ClicksToMBC(r.Time));
-  if (r.TextEdit) text_ = r.TextEdit->State();
-  window_.RemoveRow(row_);
+  removed_ = window_.RemoveRow(row_);
 
   // A track row always precedes its strings, so the row before the table's old end exists.
-  const int e = row_ == doc.numRows ? doc.numRows - 1 : row_;
-  const MFRow& next = doc.MFText[static_cast<size_t>(e)];
+  const int e = row_ == doc.numRows() ? doc.numRows() - 1 : row_;
+  const MFRow& next = doc.Row(e);
   window_.ScrollRowIntoView(e);
   if (next.Type == TRACKNUMTYPE) {
+    TRadioButton* button = window_.TrackButtonOf(e);
+    if (!button) return;
     // Read the check before the focus moves: moving it can change the check (leaving a chosen
     // track for another control drops the choice).
-    auto* button = dynamic_cast<TButton*>(next.TypeCtl);
-    if (!button) return;
     const int wasChecked = button->GetCheck();
     button->SetFocus();
-    button->SetCheck(wasChecked ? 0 : 1);
+    window_.SetTrackCheck(e, wasChecked == 0);
   } else if (next.Type != TIMESIGTYPE) {
-    next.TextEdit->SetFocus();
+    if (TStrEdit* edit = window_.EditOf(e)) edit->SetFocus();
   }
 }
 
 void TDeleteStep::Undo() {
   // The string comes back as it was, its bytes as read and the characters the user had typed, with
-  // the labels it had.
-  window_.PlaceTextRow(row_, fields_, position_, text_.bytes)->Restore(text_);
+  // the label it had; one the user had not changed is read in the song's encoding of now.
+  MFRow row = removed_;
+  RedecodeRow(row.text, window_.doc.songEncoding);
+  window_.PlaceTextRow(row_, std::move(row));
   window_.FocusRow(row_);
 }

@@ -28,11 +28,9 @@ MBC TMyWindow::ReadMBC() const {
 }
 
 int TMyWindow::FindInsertRow(int startIndex, uint32_t t) const {
-  assert(doc.MFText[static_cast<size_t>(startIndex)].Type == TRACKNUMTYPE);
+  assert(doc.Row(startIndex).Type == TRACKNUMTYPE);
   int i = startIndex + 1;
-  while (i < doc.numRows && doc.MFText[static_cast<size_t>(i)].Type != TRACKNUMTYPE &&
-         doc.MFText[static_cast<size_t>(i)].Time <= t)
-    ++i;
+  while (i < doc.numRows() && doc.Row(i).Type != TRACKNUMTYPE && doc.Row(i).Time <= t) ++i;
   return i - 1;
 }
 
@@ -42,7 +40,7 @@ void TMyWindow::CmInsert(int commandId) {
 
   if (!SongOpenOrSay()) return;
   const int f = FindFocusedRow(GetFocus());
-  if (f == doc.numRows) {
+  if (f == doc.numRows()) {
     ErrorBox("Click on a text string or a track");
     return;
   }
@@ -64,7 +62,7 @@ void TMyWindow::CmInsert(int commandId) {
   }
   const uint32_t t = doc.MBCToClicks(mbc.m, mbc.b, mbc.c);
 
-  const int s = doc.MFText[static_cast<size_t>(f)].Type == TRACKNUMTYPE ? FindInsertRow(f, t) : f;
+  const int s = doc.Row(f).Type == TRACKNUMTYPE ? FindInsertRow(f, t) : f;
   const int n = s + 1;
 
   const TS& span = doc.SpanForMeasure(mbc.m);
@@ -76,34 +74,29 @@ void TMyWindow::CmInsert(int commandId) {
   }
 
   // Both bounds are inclusive: strings at one time stay in the order the user put them.
-  const bool beforeCurrent = t < doc.MFText[static_cast<size_t>(s)].Time;
-  const bool afterNext = n < doc.numRows && doc.MFText[static_cast<size_t>(n)].Type != TRACKNUMTYPE &&
-                         t > doc.MFText[static_cast<size_t>(n)].Time;
+  const bool beforeCurrent = t < doc.Row(s).Time;
+  const bool afterNext = n < doc.numRows() && doc.Row(n).Type != TRACKNUMTYPE && t > doc.Row(n).Time;
   if (beforeCurrent || afterNext) {
     ErrorBox("New time is not between\ncurrent time and next time");
     return;
   }
 
-  if (doc.numRows == MAXROWS) {
-    TooManyMessages();
-    return;
-  }
-
-  history.Push(std::make_unique<TInsertStep>(*this, f, n, type, t, FormatMBC(mbc)));
+  history.Push(std::make_unique<TInsertStep>(*this, f, n, type, t, mbc));
 }
 
-TInsertStep::TInsertStep(TMyWindow& window, int chosenRow, int row, int16_t type, uint32_t time,
-                         std::string position)
-    : window_(window), chosenRow_(chosenRow), row_(row), type_(type), time_(time), position_(std::move(position)) {}
+TInsertStep::TInsertStep(TMyWindow& window, int chosenRow, int row, int16_t type, uint32_t time, MBC position)
+    : window_(window), chosenRow_(chosenRow), row_(row), type_(type), time_(time), position_(position) {}
 
 std::string TInsertStep::Name() const { return std::string("Insert ") + typeNames[type_]; }
 
 void TInsertStep::Redo() {
-  MFRow fields{};
-  fields.Type = type_;
-  fields.Time = time_;
+  MFRow row;
+  row.Type = type_;
+  row.Time = time_;
   // The label shows the position as typed; loading the saved song normalises it.
-  window_.PlaceTextRow(row_, fields, position_, "A New String");
+  row.position = position_;
+  row.text = ReadRowText("A New String", window_.doc.songEncoding);
+  window_.PlaceTextRow(row_, std::move(row));
   // The new string is shown, where the user can see what was made; the row the user chose keeps
   // the focus (and stays in view).
   window_.ScrollRowIntoView(row_);

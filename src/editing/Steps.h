@@ -14,7 +14,7 @@
 // or a track), which keeps the focus.
 class TInsertStep : public THistoryStep {
 public:
-  TInsertStep(TMyWindow& window, int chosenRow, int row, int16_t type, uint32_t time, std::string position);
+  TInsertStep(TMyWindow& window, int chosenRow, int row, int16_t type, uint32_t time, MBC position);
   std::string Name() const override;  // "Insert Lyric", "Insert Type 9"...
   void Redo() override;
   void Undo() override;
@@ -24,7 +24,7 @@ private:
   int chosenRow_, row_;
   int16_t type_;
   uint32_t time_;
-  std::string position_;  // the label, as typed
+  MBC position_;  // the label, as typed
 };
 
 // Edit > Delete: the string at row `row` goes; Undo puts it back as it was, with the focus in it.
@@ -38,26 +38,22 @@ public:
 private:
   TMyWindow& window_;
   int row_;
-  // The row as it was removed: its fields (its control pointers aside), its label and its string.
-  MFRow fields_{};
-  std::string position_;
-  TStrEdit::TState text_;
+  MFRow removed_;  // the row as it was removed: its time, labels, and its string as read and as typed
 };
 
 // Typing into one string: the string before and after. Typing that goes on in the same string joins
 // the step, until the focus moves to another row or another step comes between.
 class TTypingStep : public THistoryStep {
 public:
-  TTypingStep(TMyWindow& window, int row, const TStrEdit* edit, TStrEdit::TState before, TStrEdit::TState after);
+  TTypingStep(TMyWindow& window, int row, RowText before, RowText after);
   std::string Name() const override { return "Typing"; }
   void Redo() override;
   void Undo() override;
   bool Absorb(const THistoryStep& next) override;
 
 private:
-  void Show(const TStrEdit::TState& state);
+  void Show(const RowText& state);
   TMyWindow& window_;
   int row_;
-  const TStrEdit* edit_;  // only compared: later typing into this same edit joins the step
-  TStrEdit::TState before_, after_;
+  RowText before_, after_;
 };

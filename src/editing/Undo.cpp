@@ -15,32 +15,34 @@ void TMyWindow::CmRedo() {
   if (history.CanRedo()) history.Redo();
 }
 
-void TMyWindow::StringTyped(TStrEdit* edit, const TStrEdit::TState& before) {
-  for (int r = 0; r < doc.numRows; ++r) {
-    if (doc.MFText[static_cast<size_t>(r)].TextEdit == edit) {
-      history.Record(std::make_unique<TTypingStep>(*this, r, edit, before, edit->State()));
-      return;
-    }
+void TMyWindow::StringTyped(int r, const std::string& shown) {
+  if (r < 0 || r >= doc.numRows()) {
+    // An edit that is no row's (never the case while the view is sound): the change still counts.
+    doc.modified = 1;
+    return;
   }
-  // An edit that is no row's (never the case while the table is sound): the change still counts.
-  doc.modified = 1;
+  RowText before = doc.Row(r).text;
+  doc.Row(r).text = TypedRowText(before, shown);
+  history.Record(std::make_unique<TTypingStep>(*this, r, std::move(before), doc.Row(r).text));
 }
 
-TTypingStep::TTypingStep(TMyWindow& window, int row, const TStrEdit* edit, TStrEdit::TState before,
-                         TStrEdit::TState after)
-    : window_(window), row_(row), edit_(edit), before_(std::move(before)), after_(std::move(after)) {}
+TTypingStep::TTypingStep(TMyWindow& window, int row, RowText before, RowText after)
+    : window_(window), row_(row), before_(std::move(before)), after_(std::move(after)) {}
 
 bool TTypingStep::Absorb(const THistoryStep& next) {
   const auto* typing = dynamic_cast<const TTypingStep*>(&next);
-  if (!typing || typing->row_ != row_ || typing->edit_ != edit_) return false;
+  if (!typing || typing->row_ != row_) return false;
   after_ = typing->after_;
   return true;
 }
 
-void TTypingStep::Show(const TStrEdit::TState& state) {
+void TTypingStep::Show(const RowText& state) {
   // The string as it was, bytes as read included: a string undone to before the typing is saved as
-  // it was read.
-  window_.doc.MFText[static_cast<size_t>(row_)].TextEdit->Restore(state);
+  // it was read. One the user had not changed is read in the song's encoding of now.
+  RowText& text = window_.doc.Row(row_).text;
+  text = state;
+  RedecodeRow(text, window_.doc.songEncoding);
+  window_.RowChanged(row_);
   window_.FocusRow(row_);
 }
 

@@ -8,13 +8,16 @@
 #include "SourceFile.h"
 #include "TMyWindow.h"
 #include "midifile.h"
+#include "DetectEncoding.h"
+#include "ReadSong.h"
+#include "RowText.h"
 
 namespace {
 
-// Position in the file being read: which track chunk, and how many text events it has had.
-int trackIndex = -1;
-int32_t textOrdinal = 0;
-int32_t rowEventOrdinal = 0;  // text and time-signature events of the chunk so far: what a row's SourceEvent counts
+// The document being filled, and the position in the file being read: which track chunk, and how
+// many text and time-signature events it has had (what a row's SourceEvent counts).
+SongDocument* filling = nullptr;
+int32_t rowEventOrdinal = 0;
 
 // The first read checks the whole file before the document is touched.
 std::string checkMessage;
@@ -28,25 +31,61 @@ void checkHeader(int16_t, int16_t, int16_t division) {
 }
 
 void storeHeaderHook(int16_t format, int16_t ntrks, int16_t division) {
-  MyMainWindow->StoreHeader(format, ntrks, division);
+  filling->format = format;
+  filling->numTracks = ntrks;
+  filling->cpq = division;
 }
 void trackBeginHook() {
-  ++trackIndex;
-  textOrdinal = 0;
   rowEventOrdinal = 0;
-  MyMainWindow->AddTrackRow();
+  MFRow row;
+  row.Type = TRACKNUMTYPE;
+  row.num = ++filling->trackNumber;
+  filling->MFText.push_back(std::move(row));
 }
 void textEventHook(int type, int32_t len, const unsigned char* msg) {
-  MyMainWindow->AddTextRow(type, len, msg);
-  ++textOrdinal;
-  ++rowEventOrdinal;
+  MFRow row;
+  row.Time = mf_get_clicks();
+  row.Type = static_cast<int16_t>(type);
+  row.SourceEvent = rowEventOrdinal++;
+  row.position = filling->ClicksToMBC(row.Time);
+  // The event's bytes as they are, so that a string the user leaves alone is saved unchanged; the
+  // characters are read once the song's encoding is known.
+  row.text.bytes.assign(reinterpret_cast<const char*>(msg), static_cast<size_t>(len > 0 ? len : 0));
+  filling->MFText.push_back(std::move(row));
 }
 void timeSignatureHook(int nn, int dd, int, int) {
-  MyMainWindow->AddTimeSignature(nn, dd, mf_get_clicks());
-  ++rowEventOrdinal;
+  MFRow row;
+  row.Time = mf_get_clicks();
+  row.Type = TIMESIGTYPE;
+  row.SourceEvent = rowEventOrdinal++;
+  row.num = nn;
+  row.den = filling->AddTimeSignatureToMap(nn, dd, row.Time);
+  row.position = filling->ClicksToMBC(row.Time);
+  filling->MFText.push_back(std::move(row));
 }
-void trackFinishHook() { MyMainWindow->EndTrack(); }
-void reportHook(const char* msg) { MyMainWindow->ErrorBox(msg); }
+void trackFinishHook() {
+  const int16_t m = filling->ClicksToMBC(mf_get_clicks()).m;
+  if (m > filling->lastMeasure) filling->lastMeasure = m;
+}
+
+// Judges the encoding from all strings together and reads every string in it.
+void ReadStrings(SongDocument& doc) {
+  std::vector<std::string> strings;
+  for (const MFRow& row : doc.MFText)
+    if (row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE) strings.push_back(row.text.bytes);
+  doc.detectedEncoding = DetectSongEncoding(strings);
+  doc.songEncoding = doc.detectedEncoding;
+  doc.automaticEncoding = true;
+  for (MFRow& row : doc.MFText)
+    if (row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE) row.text = ReadRowText(std::move(row.text.bytes), doc.songEncoding);
+}
+
+struct HookCleaner {
+  ~HookCleaner() {
+    mf_clear_hooks();
+    filling = nullptr;
+  }
+};
 
 // A path is shown from its end when the caption would pass 49 characters, never cutting a
 // UTF-8 character in two.
@@ -63,6 +102,56 @@ std::string FitToCaption(const std::string& prefix, const std::string& path) {
 
 std::string TMyWindow::CaptionFor(const std::string& path) const { return FitToCaption("Palimar: ", path); }
 
+bool ReadSong(std::vector<unsigned char> bytes, SongDocument& doc, std::string* message) {
+  HookCleaner cleaner;
+  // Read the whole song once without touching the document: a malformed file, or one whose time is
+  // not counted in clicks per quarter note, is refused before anything is kept of it.
+  mf_clear_hooks();
+  Mf_fileheader = checkHeader;
+  Mf_report = checkReport;
+  checkMessage.clear();
+  sawHeader = false;
+  checkDivision = 0;
+  const int failed = mfread_memory(bytes.data(), bytes.size());
+  if (failed || (sawHeader && checkDivision <= 0)) {
+    if (failed) *message = checkMessage;
+    else
+      *message = checkDivision < 0 ? "This song counts time in SMPTE frames, not in clicks per quarter note: "
+                                     "it cannot be edited"
+                                   : "This song has a division of 0 clicks per quarter note: it cannot be edited";
+    return false;
+  }
+
+  mf_clear_hooks();
+  filling = &doc;
+  rowEventOrdinal = 0;
+  Mf_fileheader = storeHeaderHook;
+  Mf_trackbegin = trackBeginHook;
+  Mf_textevent = textEventHook;
+  Mf_timesignature = timeSignatureHook;
+  Mf_trackfinish = trackFinishHook;
+  Mf_report = checkReport;
+  doc.ResetMap();
+  mfread_memory(bytes.data(), bytes.size());
+  // The last span reaches to the measure where reading stopped.
+  doc.CloseMap(mf_get_clicks());
+  doc.songBytes = std::move(bytes);
+  ReadStrings(doc);
+  return true;
+}
+
+std::string TrackTitle(const MFRow& row) { return "Track " + std::to_string(row.num); }
+
+std::string RowTypeText(const MFRow& row) {
+  if (row.Type == TIMESIGTYPE) {
+    char text[40];
+    std::snprintf(text, sizeof text, "Time Signature: %d/%d", static_cast<int>(row.num), static_cast<int>(row.den));
+    return text;
+  }
+  if (row.Type == TRACKNUMTYPE) return TrackTitle(row);
+  return typeNames[row.Type & 0x0F];
+}
+
 bool TMyWindow::LoadSong(const std::string& path) {
   // The file is read once, whole; the song is checked, loaded and later saved from these bytes.
   std::vector<unsigned char> bytes;
@@ -70,147 +159,15 @@ bool TMyWindow::LoadSong(const std::string& path) {
     ShowMessageBox(this, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
-
-  // Read the whole song once without touching the document: a malformed file, or one whose
-  // time is not counted in clicks per quarter note, leaves the song on screen as it was.
-  mf_clear_hooks();
-  Mf_fileheader = checkHeader;
-  Mf_report = checkReport;
-  checkMessage.clear();
-  sawHeader = false;
-  checkDivision = 0;
-  int failed = mfread_memory(bytes.data(), bytes.size());
-  if (failed || (sawHeader && checkDivision <= 0)) {
-    mf_clear_hooks();
-    if (failed)
-      ErrorBox(checkMessage);
-    else
-      ErrorBox(checkDivision < 0 ? "This song counts time in SMPTE frames, not in clicks per quarter note: "
-                                   "it cannot be edited"
-                                 : "This song has a division of 0 clicks per quarter note: it cannot be edited");
-    return false;
+  SongDocument song;
+  std::string message;
+  if (!ReadSong(std::move(bytes), song, &message)) {
+    ErrorBox(message);
+    return false;  // the song on screen stays as it was
   }
-
-  // A new song shows from its first row, whatever the window showed before.
-  Scroller->ScrollTo(0, 0);
-  ClearRows();
-  // The steps of the song before name its rows: they go with them.
-  history.Clear();
-  RBList.clear();
-  doc.TSMap.clear();
-  doc.lastMeasure = 0;
-  overflowTrack = -1;
-  overflowText = 0;
-  tooManyShown_ = false;
-  trackIndex = -1;
-  textOrdinal = 0;
-  rowEventOrdinal = 0;
-
-  mf_clear_hooks();
-  Mf_fileheader = storeHeaderHook;
-  Mf_trackbegin = trackBeginHook;
-  Mf_textevent = textEventHook;
-  Mf_timesignature = timeSignatureHook;
-  Mf_trackfinish = trackFinishHook;
-  Mf_report = reportHook;
-
-  doc.ResetMap();
-  mfread_memory(bytes.data(), bytes.size());
-  // The last span reaches to the measure where reading stopped.
-  doc.CloseMap(mf_get_clicks());
-  MakeTrackButtons();
-  OrderTabStops();
-  doc.fileName = path;
-  doc.songBytes = std::move(bytes);
-  FindSongEncoding();
+  song.fileName = path;
+  ShowSong(std::move(song));
   return true;
-}
-
-void TMyWindow::StoreHeader(int16_t format, int16_t ntrks, int16_t division) {
-  doc.format = format;
-  doc.numTracks = ntrks;
-  doc.cpq = division;
-}
-
-void TMyWindow::TableFull(int32_t textInTrack) {
-  // Text events from here on, and every later track, stay in the file for saving to copy.
-  if (overflowTrack < 0 && textInTrack >= 0) {
-    overflowTrack = trackIndex;
-    overflowText = textInTrack;
-  }
-  // One warning a load: a karaoke song of thousands of syllables must not bury the user in boxes.
-  if (!tooManyShown_) {
-    tooManyShown_ = true;
-    TooManyMessages();
-  }
-}
-
-void TMyWindow::AddTrackRow() {
-  if (doc.numRows >= MAXROWS) {
-    // No slot for the track's row or its button: the track is kept in the file, and saving copies
-    // it whole.
-    TableFull(0);
-    return;
-  }
-  ++doc.trackNumber;
-  char name[24];
-  std::snprintf(name, sizeof name, "Track %i", static_cast<int>(doc.trackNumber));
-  MFRow& row = doc.MFText[static_cast<size_t>(doc.numRows)];
-  row.Type = TRACKNUMTYPE;
-  AddTrackRecord(name, doc.numRows, 10);
-  ++doc.numRows;
-  SetRowRange();
-}
-
-void TMyWindow::AddTextRow(int type, int32_t length, const unsigned char* bytes) {
-  if (doc.numRows >= MAXROWS) {
-    TableFull(textOrdinal);
-    return;
-  }
-  int r = doc.numRows;
-  MFRow& row = doc.MFText[static_cast<size_t>(r)];
-  row.Time = mf_get_clicks();
-  row.MBCLabel = MakeLabel(FormatMBC(doc.ClicksToMBC(row.Time)), r, 10);
-  row.MBCLabel->Create();
-  // The edit keeps the event's bytes as they are (a zero byte shows as a space), so a string the
-  // user leaves alone is saved unchanged.
-  std::string text(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length > 0 ? length : 0));
-  row.Type = static_cast<int16_t>(type);
-  row.SourceEvent = rowEventOrdinal;
-  auto* typeLabel = MakeLabel(typeNames[type & 0x0F], r, 100);
-  row.TypeCtl = typeLabel;
-  row.TextEdit = MakeStrEdit(text, r);
-  typeLabel->Create();
-  row.TextEdit->Create();
-  ++doc.numRows;
-  SetRowRange();
-}
-
-void TMyWindow::AddTimeSignature(int nn, int dd, uint32_t t) {
-  int16_t den = doc.AddTimeSignatureToMap(nn, dd, t);
-  if (doc.numRows >= MAXROWS) {
-    TableFull(-1);
-    return;
-  }
-  int r = doc.numRows;
-  MFRow& row = doc.MFText[static_cast<size_t>(r)];
-  row.Type = TIMESIGTYPE;
-  row.Time = t;
-  row.SourceEvent = rowEventOrdinal;
-  char text[40];
-  std::snprintf(text, sizeof text, "Time Signature: %d/%d", nn, static_cast<int>(den));
-  auto* label = MakeLabel(text, r, 100);
-  row.TypeCtl = label;
-  row.MBCLabel = MakeLabel(FormatMBC(doc.ClicksToMBC(t)), r, 10);
-  row.MBCLabel->Create();
-  label->Create();
-  ++doc.numRows;
-  SetRowRange();
-}
-
-void TMyWindow::EndTrack() {
-  int16_t m = doc.ClicksToMBC(mf_get_clicks()).m;
-  if (m > doc.lastMeasure) doc.lastMeasure = m;
 }
 
 void TMyWindow::CmFileOpen() {

@@ -12,7 +12,9 @@
 #include <cassert>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
+#include "RowText.h"
 #include "TMyWindow.h"
 #include "midifile.h"
 
@@ -23,24 +25,17 @@ int (*closeDestFile)(FILE* f) = closeAndSyncFile;
 namespace {
 
 // State of one save; the reader calls the hooks synchronously, one save at a time.
-TMyWindow* saveWindow = nullptr;
+SongDocument* saveDoc = nullptr;
+int saveEncoding = 0;                             // changed strings are written in it
+std::function<void(const char*)> saveMessage;    // where the reader's and writer's messages go
 uint32_t lastWrittenClicks = 0;  // time of the last event written to the current track; deltas count from it
-int trackIndex = -1;             // source track chunk being copied, from 0
-int32_t textOrdinal = 0;         // text events of that chunk met so far
-bool trackHasRow = false;        // the chunk has a track row, so its strings are in the table
+bool trackHasRow = false;        // the chunk has its track row, so its strings are in the table
 bool trackOpen = false;          // a track chunk has been opened in the new file and not yet closed
 
 constexpr size_t kDestBuffer = 1 << 16;
 
-void saveReport(const char* msg) { saveWindow->ErrorBox(msg); }
-
-// A text event of the source is written again only when the table could not hold it: a track without a
-// track row, or the events from the first one refused at load onwards. All others are in the table,
-// where their current versions are.
-bool textEventHasNoRow() {
-  if (!trackHasRow) return true;
-  const int ot = saveWindow->overflowTrack;
-  return ot >= 0 && (trackIndex > ot || (trackIndex == ot && textOrdinal >= saveWindow->overflowText));
+void saveReport(const char* msg) {
+  if (saveMessage) saveMessage(msg);
 }
 
 // The temporary file of one save: removed unless it was moved into place.
@@ -99,7 +94,8 @@ private:
 struct HookCleaner {
   ~HookCleaner() {
     mf_clear_hooks();
-    saveWindow = nullptr;
+    saveDoc = nullptr;
+    saveMessage = nullptr;
   }
 };
 
@@ -130,14 +126,17 @@ uint32_t endOfTrackClicks = 0;
 
 // The row at the merge's place in the current track's block, or null at the block's end.
 MFRow* pendingRow() {
-  SongDocument& doc = saveWindow->doc;
-  if (!trackHasRow || doc.notWrittenIndex >= doc.numRows) return nullptr;
-  MFRow& row = doc.MFText[static_cast<size_t>(doc.notWrittenIndex)];
+  SongDocument& doc = *saveDoc;
+  if (!trackHasRow || doc.notWrittenIndex >= doc.numRows()) return nullptr;
+  MFRow& row = doc.Row(doc.notWrittenIndex);
   return row.Type == TRACKNUMTYPE ? nullptr : &row;
 }
 
 void writeRowString(const MFRow& row) {
-  const std::string text = row.TextEdit ? row.TextEdit->GetWindowText() : std::string();
+  std::string text;
+  // The save has asked the user before it comes here (ChooseSavingEncoding); should a character
+  // still not fit, the string is written in UTF-8 rather than lose it.
+  if (!RowTextBytes(row.text, saveEncoding, &text, nullptr)) text = row.text.shown;
   mf_put_meta(row.Time - lastWrittenClicks, row.Type, reinterpret_cast<const unsigned char*>(text.data()),
               static_cast<int32_t>(text.size()));
   lastWrittenClicks = row.Time;
@@ -149,7 +148,7 @@ void writeInsertedStrings(uint32_t now, bool all) {
   while (MFRow* row = pendingRow()) {
     if (!all && (row->SourceEvent >= 0 || row->Time > now)) return;
     if (row->Type != TIMESIGTYPE) writeRowString(*row);
-    ++saveWindow->doc.notWrittenIndex;
+    ++saveDoc->notWrittenIndex;
   }
 }
 
@@ -158,16 +157,13 @@ void writeInsertedStrings(uint32_t now, bool all) {
 void saveHeaderHook(int16_t format, int16_t ntrks, int16_t division) { mf_put_header(format, ntrks, division); }
 
 void saveTrackBeginHook() {
-  ++trackIndex;
-  textOrdinal = 0;
   rowEventOrdinal = 0;
   sawEndOfTrack = false;
   endOfTrackClicks = 0;
   lastWrittenClicks = 0;
-  // Each track block of the table starts with its track row; a chunk the table had no room for has none.
-  SongDocument& doc = saveWindow->doc;
-  trackHasRow = doc.notWrittenIndex < doc.numRows &&
-                doc.MFText[static_cast<size_t>(doc.notWrittenIndex)].Type == TRACKNUMTYPE;
+  // Each track block of the table starts with its track row.
+  SongDocument& doc = *saveDoc;
+  trackHasRow = doc.notWrittenIndex < doc.numRows() && doc.Row(doc.notWrittenIndex).Type == TRACKNUMTYPE;
   if (trackHasRow) ++doc.notWrittenIndex;
   mf_open_track(nullptr, 0);  // in memory
   trackOpen = true;
@@ -189,15 +185,15 @@ void saveEventHook(int status, int metatype, const unsigned char* data, int32_t 
       const int32_t ordinal = rowEventOrdinal++;
       MFRow* row = pendingRow();
       if (row && row->SourceEvent != ordinal) row = nullptr;
-      if (row) ++saveWindow->doc.notWrittenIndex;
+      if (row) ++saveDoc->notWrittenIndex;
       if (isText) {
-        const bool copy = textEventHasNoRow();
-        ++textOrdinal;
         if (row) {
           writeRowString(*row);
           return;
         }
-        if (!copy) return;  // deleted: its delta passes on to the next event written
+        // Without a row: deleted, and its delta passes on to the next event written. (Only a chunk
+        // with no track row, which a song read whole never has, would copy its strings.)
+        if (trackHasRow) return;
       }
     }
     mf_put_meta(delta, metatype, data, count);
@@ -235,6 +231,35 @@ bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::strin
   return writeSong(window, destPath);
 }
 
+bool makeSongBytes(SongDocument& doc, int encoding, const std::function<void(const char*)>& report) {
+  HookCleaner hookCleaner;
+  mf_clear_hooks();
+  saveDoc = &doc;
+  saveEncoding = encoding;
+  saveMessage = report;
+  mf_memory_output_on();  // the new song is made in memory
+  Mf_fileheader = saveHeaderHook;
+  Mf_trackbegin = saveTrackBeginHook;
+  Mf_anyevent = saveEventHook;
+  Mf_trackfinish = saveEndOfTrackHook;
+  Mf_report = saveReport;
+  Mf_sysexjoin = 0;  // packets are copied as they are, never joined
+
+  lastWrittenClicks = 0;
+  trackHasRow = false;
+  trackOpen = false;
+  doc.notWrittenIndex = 0;
+
+  // The song as it was read at Open: the file on disk may have changed since, and plays no part.
+  if (mfread_memory(doc.songBytes.data(), doc.songBytes.size()) != 0 || Mf_error) {
+    mf_clear_error();
+    return false;  // the message has been given
+  }
+  // The table was read from these same bytes, so every track block met its chunk.
+  assert(doc.notWrittenIndex == doc.numRows());
+  return true;
+}
+
 bool writeSong(TMyWindow* window, const std::string& destPath) {
   namespace fs = std::filesystem;
   SongDocument& doc = window->doc;
@@ -255,31 +280,7 @@ bool writeSong(TMyWindow* window, const std::string& destPath) {
     return false;
   }
 
-  HookCleaner hookCleaner;
-  mf_clear_hooks();
-  saveWindow = window;
-  mf_memory_output_on();  // the new song is made in memory and written to the file in one piece
-  Mf_fileheader = saveHeaderHook;
-  Mf_trackbegin = saveTrackBeginHook;
-  Mf_anyevent = saveEventHook;
-  Mf_trackfinish = saveEndOfTrackHook;
-  Mf_report = saveReport;
-  Mf_sysexjoin = 0;  // packets are copied as they are, never joined
-
-  lastWrittenClicks = 0;
-  trackIndex = -1;
-  textOrdinal = 0;
-  trackHasRow = false;
-  trackOpen = false;
-  doc.notWrittenIndex = 0;
-
-  // The song as it was read at Open: the file on disk may have changed since, and plays no part.
-  if (mfread_memory(doc.songBytes.data(), doc.songBytes.size()) != 0 || Mf_error) {
-    mf_clear_error();
-    return false;  // the writer has shown its message
-  }
-  // The table was read from these same bytes, so every track block met its chunk.
-  assert(doc.notWrittenIndex == doc.numRows);
+  if (!makeSongBytes(doc, window->WritingEncoding(), [window](const char* msg) { window->ErrorBox(msg); })) return false;
   if (saveBlockOutput(Mf_outbuf, Mf_outlen) != Mf_outlen) {
     window->ErrorBox("error writing");
     return false;

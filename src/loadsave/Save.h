@@ -6,9 +6,11 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 class TMyWindow;
+class SongDocument;
 
 // Save As: writes the song to destPath unless that is the song's own file (sourcePath, by name or by the
 // file system), which gets "Cannot overwrite same file".
@@ -19,6 +21,11 @@ bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::strin
 // Writes the song as the user sees it to any path, the song's own file included: nothing is read from
 // disk, and the destination is replaced in one step. Results as saveSong's.
 bool writeSong(TMyWindow* window, const std::string& destPath);
+
+// Makes the new song in the writer's memory (Mf_outbuf, Mf_outlen): the song's bytes as read, with the
+// document's strings in place, changed strings in encoding. No window is needed; the reader's and
+// writer's messages go to report. False when a message was given.
+bool makeSongBytes(SongDocument& doc, int encoding, const std::function<void(const char*)>& report);
 
 // ---- The hooks saveSong installs (valid only while saveSong runs).
 void saveHeaderHook(int16_t format, int16_t ntrks, int16_t division);

@@ -62,23 +62,22 @@ void TMyWindow::CmFileSaveAs() {
 }
 
 bool TMyWindow::ChooseSavingEncoding(int* encoding) {
-  *encoding = songEncoding;
+  *encoding = doc.songEncoding;
   SongString::Unencodable bad;
-  const int r = FindUnencodable(songEncoding, &bad);
-  if (r >= doc.numRows) return true;
+  const int r = FindUnencodable(doc.songEncoding, &bad);
+  if (r >= doc.numRows()) return true;
 
-  const MFRow& row = doc.MFText[static_cast<size_t>(r)];
-  int track = 0;
-  for (int k = 0; k <= r; ++k)
-    if (doc.MFText[static_cast<size_t>(k)].Type == TRACKNUMTYPE) ++track;
+  const MFRow& row = doc.Row(r);
+  const int trackRow = doc.TrackRowOf(r);
+  const int track = trackRow >= 0 ? doc.Row(trackRow).num : 0;
   char code[16], at[40];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad.ch));
   const MBC mbc = doc.ClicksToMBC(row.Time);
   std::snprintf(at, sizeof at, "%d/%d/%d", mbc.m, mbc.b, mbc.c);
   const std::string where = "Track " + std::to_string(track) + ", " + typeNames[row.Type & 0x0F] + " at " + at;
-  const std::string text = where + ": \"" + Preview(row.TextEdit->GetShownText(), 30) + "\"\n" +
+  const std::string text = where + ": \"" + Preview(row.text.shown, 30) + "\"\n" +
                            "The character \"" + CharsToUtf8(std::u32string(1, bad.ch)) + "\" (" + code +
-                           ") cannot be written in " + EncodingDisplayName(songEncoding) +
+                           ") cannot be written in " + EncodingDisplayName(doc.songEncoding) +
                            ", the song's encoding.\n\n"
                            "Yes: save the whole song in UTF-8 instead.\n"
                            "No: go back and change the string. Nothing is saved.";
@@ -86,8 +85,8 @@ bool TMyWindow::ChooseSavingEncoding(int* encoding) {
     *encoding = ENC_UTF8;
     return true;
   }
-  row.TextEdit->SetFocus();
-  row.TextEdit->Select(static_cast<int>(bad.index), 1);
+  FocusRow(r);
+  if (TStrEdit* edit = EditOf(r)) edit->Select(static_cast<int>(bad.index), 1);
   return false;
 }
 

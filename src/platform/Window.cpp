@@ -16,7 +16,9 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QValidator>
+#include <QResizeEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_set>
@@ -129,7 +131,7 @@ void PWidget::resizeEvent(QResizeEvent*) {
     owner_->EvSize(width(), height());
     return;
   }
-  int sbw = vbar_ ? vbar_->sizeHint().width() : 0;
+  int sbw = vbar_ && !vbar_->isHidden() ? vbar_->sizeHint().width() : 0;
   client_->setGeometry(0, 0, std::max(0, width() - sbw), height());
   if (vbar_) vbar_->setGeometry(width() - sbw, 0, sbw, height());
   owner_->EvSize(client_->width(), client_->height());
@@ -260,6 +262,8 @@ bool TWindow::EvCommand(int) { return false; }
 void TWindow::EvChildNotify(int, int) {}
 long TWindow::EvMessage(int, long, long) { return 0; }
 void TWindow::EvSize(int, int) {}
+void TWindow::EvScrolled() {}
+bool TWindow::EvChildKey(TWindow*, int, int) { return false; }
 TCtlColor TWindow::EvCtlColor(TWindow*, int) { return {}; }
 void TWindow::Paint(TDC&, bool, const TRect&) {}
 void TWindow::EvDropFiles(const std::vector<std::string>&) {}
@@ -473,6 +477,31 @@ bool IsUndoKey(QKeyEvent* e) {
          k == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
 }
 
+// Offers a key press in a control to its parent window first (EvChildKey); true when it was taken.
+bool OfferKeyToParent(TWindow* owner, QEvent* e) {
+  if (e->type() != QEvent::KeyPress || !owner->Parent) return false;
+  auto* k = static_cast<QKeyEvent*>(e);
+  int key = 0;
+  switch (k->key()) {
+    case Qt::Key_Tab: case Qt::Key_Backtab: key = VK_TAB; break;
+    case Qt::Key_Return: case Qt::Key_Enter: key = VK_RETURN; break;
+    case Qt::Key_PageUp: key = VK_PRIOR; break;
+    case Qt::Key_PageDown: key = VK_NEXT; break;
+    case Qt::Key_End: key = VK_END; break;
+    case Qt::Key_Home: key = VK_HOME; break;
+    case Qt::Key_Up: key = VK_UP; break;
+    case Qt::Key_Down: key = VK_DOWN; break;
+    default: return false;
+  }
+  int mods = 0;
+  if ((k->modifiers() & Qt::ShiftModifier) || k->key() == Qt::Key_Backtab) mods |= MK_SHIFT;
+  if (k->modifiers() & Qt::ControlModifier) mods |= MK_CONTROL;
+  if (k->modifiers() & Qt::AltModifier) mods |= MK_ALT;
+  if (!owner->Parent->EvChildKey(owner, key, mods)) return false;
+  e->accept();
+  return true;
+}
+
 class PLineEdit : public QLineEdit {
 public:
   PLineEdit(TEdit* owner, QWidget* parent) : QLineEdit(parent), owner_(owner) {}
@@ -489,6 +518,7 @@ protected:
       e->ignore();
       return true;
     }
+    if (OfferKeyToParent(owner_, e)) return true;
     return QLineEdit::event(e);
   }
   void keyPressEvent(QKeyEvent* e) override {
@@ -581,6 +611,24 @@ void TEdit::EvChar(int ch, int, int) {
   le->insert(s);
   edited_ = true;
   EvUpdate();
+}
+
+void TEdit::SetReadOnly(bool readOnly) {
+  if (auto* le = qobject_cast<QLineEdit*>(Widget())) le->setReadOnly(readOnly);
+}
+
+bool TEdit::IsReadOnly() const {
+  auto* le = qobject_cast<QLineEdit*>(Widget());
+  return le && le->isReadOnly();
+}
+
+int TEdit::CaretPosition() const {
+  auto* le = qobject_cast<QLineEdit*>(Widget());
+  return le ? le->cursorPosition() : 0;
+}
+
+void TEdit::SetCaretPosition(int position) {
+  if (auto* le = qobject_cast<QLineEdit*>(Widget())) le->setCursorPosition(std::clamp(position, 0, static_cast<int>(le->text().size())));
 }
 
 bool TEdit::IsValid() const { return !validator_ || validator_->IsValid(GetWindowText()); }
@@ -703,6 +751,10 @@ public:
   PRadioButton(TRadioButton* owner, const QString& text, QWidget* parent) : QRadioButton(text, parent), owner_(owner) {}
 
 protected:
+  bool event(QEvent* e) override {
+    if (OfferKeyToParent(owner_, e)) return true;
+    return QRadioButton::event(e);
+  }
   void keyPressEvent(QKeyEvent* e) override {
     int step = 0;
     if (e->key() == Qt::Key_Right || e->key() == Qt::Key_Down) step = 1;
@@ -809,13 +861,29 @@ void TScroller::Attach() {
   bar_->setValue(static_cast<int>(YPos));
   outer->vbar_ = bar_;
   QObject::connect(bar_, &QScrollBar::valueChanged, bar_, [this](int v) { ScrollTo(XPos, v); });
+  ShowBar();
 }
 
 void TScroller::SetRange(long xRange, long yRange) {
   XRange = xRange;
   YRange = yRange;
-  if (bar_) bar_->setRange(0, static_cast<int>(yRange));  // clamps the position, which scrolls
+  if (bar_) {
+    bar_->setRange(0, static_cast<int>(yRange));  // clamps the position, which scrolls
+    ShowBar();
+  }
   ScrollTo(XPos, YPos);
+}
+
+void TScroller::ShowBar() {
+  if (!bar_ || ScrollsChildren) return;
+  const bool wanted = YRange > 0;
+  if (bar_->isVisibleTo(bar_->parentWidget()) == wanted) return;
+  bar_->setVisible(wanted);
+  // The client area takes the bar's room, or gives it back.
+  if (QWidget* outer = window_->Widget()) {
+    QResizeEvent resized(outer->size(), outer->size());
+    QCoreApplication::sendEvent(outer, &resized);
+  }
 }
 
 void TScroller::ScrollTo(long x, long y) {
@@ -824,8 +892,10 @@ void TScroller::ScrollTo(long x, long y) {
   long dy = y - YPos;
   XPos = x;
   YPos = y;
-  if (dy && window_->ClientWidget()) window_->ClientWidget()->scroll(0, static_cast<int>(-dy * YUnit));
   if (bar_ && bar_->value() != y) bar_->setValue(static_cast<int>(y));
+  if (!dy) return;
+  if (!ScrollsChildren) window_->EvScrolled();
+  else if (window_->ClientWidget()) window_->ClientWidget()->scroll(0, static_cast<int>(-dy * YUnit));
 }
 
 // ---------------------------------------------------------------- bitmaps

@@ -46,6 +46,11 @@ enum { BF_CHECKED = 1, BF_PUSHED = 4, BF_FOCUSED = 8 };
 // Notification codes.
 enum { BN_CLICKED = 0, EN_UPDATE = 0x400 };
 enum { SB_LINEUP = 0, SB_LINEDOWN = 1 };
+// Keys a window may take from its child controls (EvChildKey), with Windows' virtual-key values,
+// and the modifier keys held with them.
+enum { VK_TAB = 0x09, VK_RETURN = 0x0D, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
+       VK_UP = 0x26, VK_DOWN = 0x28 };
+enum { MK_SHIFT = 1, MK_CONTROL = 2, MK_ALT = 4 };
 
 class TWindow {
 public:
@@ -80,6 +85,12 @@ public:
   virtual void EvChildNotify(int id, int code);  // a child control's notification
   virtual long EvMessage(int msg, long wParam, long lParam);  // private messages
   virtual void EvSize(int width, int height);  // client area size
+  // The scroller has moved and leaves the children where they are (TScroller::ScrollsChildren off):
+  // the window places them itself.
+  virtual void EvScrolled();
+  // A key pressed in a child control, before the control or the focus chain handles it (Tab and
+  // Shift+Tab included): true when the window has taken it. The base takes none.
+  virtual bool EvChildKey(TWindow* child, int key, int modifiers);
   virtual TCtlColor EvCtlColor(TWindow* child, int kind);
   virtual void Paint(class TDC& dc, bool erase, const TRect& rect);
   virtual void SetFocus();         // give this window the keyboard focus
@@ -186,6 +197,11 @@ public:
   // Replaces what the user sees without counting as the user's change.
   void SetShownText(const std::string& text);
   bool IsEdited() const { return edited_; }  // the user changed the text since it was set
+  void SetReadOnly(bool readOnly);
+  bool IsReadOnly() const;
+  // The caret, in UTF-16 units of the text as shown.
+  int CaretPosition() const;
+  void SetCaretPosition(int position);
   void SelectAll();
   void Select(int start, int length);  // in characters as shown
   // Puts back text the user had typed, shown and counted as the user's change, without a report.
@@ -320,10 +336,14 @@ public:
   void ScrollBy(long dx, long dy) { ScrollTo(XPos + dx, YPos + dy); }
   int XUnit, YUnit;
   long XRange, YRange;
+  // Off: scrolling moves no child; the window is told (EvScrolled) and places them, and the scroll
+  // bar shows only while there is something to scroll.
+  bool ScrollsChildren = true;
   long XPos = 0, YPos = 0;
   void Attach();  // called when the window's widget exists
 
 private:
+  void ShowBar();
   TWindow* window_;
   class QScrollBar* bar_ = nullptr;
 };

@@ -1,9 +1,11 @@
 #include "TMyWindow.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "Frame.h"
 #include "Modal.h"
+#include "ReadSong.h"
 #include "TMFText.h"
 #include "Welcome.h"
 
@@ -16,6 +18,8 @@ constexpr TColor kLightGrey{192, 192, 192};
 constexpr int kLabelX = 10;
 constexpr int kStrEditX = 200;
 constexpr int kTypeLabelX = 100;
+constexpr int kLabelTop = 20, kLabelHeight = 20;  // a label's place in its row's band
+constexpr int kEditTop = 16, kEditHeight = 30;    // an edit starts 4 pixels higher and is 10 taller
 
 }  // namespace
 
@@ -24,29 +28,23 @@ TMyWindow::TMyWindow(TWindow* parent) : TWindow(parent, "") {
   Attr.w = 500;
   Attr.h = 300;
   SetBkgndColor(kLightGrey);
-  // Never visible: width 0. It only groups the track buttons, growing one row per track.
+  // Never visible: width 0. It only groups the track buttons.
   trackGroup = new TGroupBox(this, 4001, "", 0, 0, 0, 0);
   auto* welcome = new TWelcome(this);
   if (TMFText* app = App()) app->welcome = welcome;
-  Scroller = new TScroller(this, 0, ROWHEIGHT, 0, 50);
+  Scroller = new TScroller(this, 0, ROWHEIGHT, 0, 0);
+  // The rows' controls are placed by the view for each position (LayoutRows), never scrolled.
+  Scroller->ScrollsChildren = false;
   history.OnChanged([this] { HistoryChanged(); });
 }
 
 TMyWindow::~TMyWindow() {
   history.OnChanged(nullptr);
-  RBList.clear();
   WinHelp(this, "", HELP_QUIT, 0);
   if (MyMainWindow == this) MyMainWindow = nullptr;
 }
 
-// ---------------------------------------------------------------- rows
-
-TStatic* TMyWindow::MakeLabel(const std::string& text, int row, int x) {
-  int s = Scroller->YUnit * static_cast<int>(Scroller->YPos);
-  int w = GetTextExtent(text).cx;
-  return new TStatic(this, -1, text, x, ROWHEIGHT * row + 20 - s, w, 20,
-                     static_cast<int>(text.size()) + 1);
-}
+// ---------------------------------------------------------------- rows on screen
 
 int TMyWindow::StrEditWidth() const {
   // A client area of 200 pixels or less leaves no room: the edit is 0 wide, never negative.
@@ -54,116 +52,306 @@ int TMyWindow::StrEditWidth() const {
   return w > 0 ? static_cast<int16_t>(w) : 0;
 }
 
-TStrEdit* TMyWindow::MakeStrEdit(const std::string& text, int row) {
-  int s = Scroller->YUnit * static_cast<int>(Scroller->YPos);
-  int id = 100 + nextEditId++;
-  return new TStrEdit(this, id, text, kStrEditX, ROWHEIGHT * row + 16 - s, StrEditWidth(), 30);
+int TMyWindow::RowsInView() const {
+  // Row k from the top shows whole while its edit, 30 k + 16 to 30 k + 46, fits.
+  const int height = GetClientRect().Height();
+  return height >= kEditTop + kEditHeight ? (height - kEditTop - kEditHeight) / ROWHEIGHT + 1 : 1;
 }
 
-void TMyWindow::AddTrackRecord(const std::string& name, int row, int x) {
-  TRect r = trackGroup->GetClientRect();
-  trackGroup->MoveWindow(0, 0, r.Width(), trackGroup->Attr.h + ROWHEIGHT, true);
-  RBList.push_back(std::make_unique<RB>(RB{name, static_cast<int16_t>(row), static_cast<int16_t>(x)}));
+void TMyWindow::SetRowRange() {
+  // The last row may come up to the bottom of the window, no further.
+  Scroller->SetRange(0, std::max(0, doc.numRows() - RowsInView()));
+  LayoutRows();
 }
 
-void TMyWindow::MakeTrackButtons() {
-  int s = Scroller->YUnit * static_cast<int>(Scroller->YPos);
-  for (auto& rb : RBList) {
-    auto* button = new TRadioButton(this, 3000 + rb->row, rb->name, rb->x, ROWHEIGHT * rb->row + 20 - s,
-                                    10 * static_cast<int>(rb->name.size()), 20, trackGroup);
-    // A tab stop, reached from its track's strings by Tab and Shift+Tab; Space chooses it.
-    button->Attr.style |= WS_TABSTOP;
-    doc.MFText[static_cast<size_t>(rb->row)].TypeCtl = button;
-    button->Create();
-  }
+const TMyWindow::Shown* TMyWindow::ShownAt(int row) const {
+  auto it = shown_.find(row);
+  return it == shown_.end() ? nullptr : &it->second;
 }
 
-void TMyWindow::SetRowRange() { Scroller->SetRange(0, doc.numRows + 1); }
+TStatic* TMyWindow::PositionLabelOf(int row) const {
+  const Shown* s = ShownAt(row);
+  return s ? s->position : nullptr;
+}
+
+TControl* TMyWindow::TypeControlOf(int row) const {
+  const Shown* s = ShownAt(row);
+  if (!s) return nullptr;
+  return s->button ? static_cast<TControl*>(s->button) : s->type;
+}
+
+TStrEdit* TMyWindow::EditOf(int row) const {
+  const Shown* s = ShownAt(row);
+  return s ? s->edit : nullptr;
+}
+
+TRadioButton* TMyWindow::TrackButtonOf(int row) const {
+  const Shown* s = ShownAt(row);
+  return s ? s->button : nullptr;
+}
+
+int TMyWindow::RowOfControl(const TWindow* control) const {
+  if (control)
+    for (const auto& [r, s] : shown_)
+      if (control == s.edit || control == s.button || control == s.position || control == s.type) return r;
+  return doc.numRows();
+}
 
 int TMyWindow::FindFocusedRow(TWindow* focus) const {
-  for (int r = 0; r < doc.numRows; ++r) {
-    const MFRow& row = doc.MFText[static_cast<size_t>(r)];
-    if (row.Type == TRACKNUMTYPE) {
-      // A track is chosen by its button being checked and focused (and not held down).
-      auto* button = dynamic_cast<TButton*>(row.TypeCtl);
-      if (button && button->GetState() == (BF_CHECKED | BF_FOCUSED)) return r;
-    } else if (row.Type != TIMESIGTYPE) {
-      if (focus && row.TextEdit == focus) return r;
+  for (const auto& [r, s] : shown_) {
+    // A track is chosen by its button being checked and focused (and not held down).
+    if (s.button && s.button->GetState() == (BF_CHECKED | BF_FOCUSED)) return r;
+    if (focus && s.edit == focus) return r;
+  }
+  return doc.numRows();
+}
+
+void TMyWindow::Bind(int row, Shown& shown) {
+  const MFRow& r = doc.Row(row);
+  auto label = [this](const std::string& text) {
+    TStatic* l;
+    if (!spareLabels_.empty()) {
+      l = spareLabels_.back();
+      spareLabels_.pop_back();
+    } else {
+      l = new TStatic(this, -1, "", kLabelX, 0, 0, kLabelHeight);
+      l->Create();
+    }
+    l->SetWindowText(text);
+    l->Attr.w = GetTextExtent(text).cx;
+    return l;
+  };
+  if (r.Type == TRACKNUMTYPE) {
+    TRadioButton* b;
+    if (!spareButtons_.empty()) {
+      b = spareButtons_.back();
+      spareButtons_.pop_back();
+    } else {
+      b = new TRadioButton(this, 0, "", kLabelX, 0, 0, kLabelHeight, trackGroup);
+      // A tab stop, reached from its track's strings by Tab and Shift+Tab; Space chooses it.
+      b->Attr.style |= WS_TABSTOP;
+      b->Create();
+    }
+    const std::string title = TrackTitle(r);
+    b->SetWindowText(title);
+    b->Attr.w = 10 * static_cast<int>(title.size());
+    b->SetCheck(row == checkedTrack_ ? 1 : 0);
+    shown.button = b;
+  } else {
+    shown.position = label(FormatMBC(r.position));
+    shown.type = label(RowTypeText(r));
+    if (r.Type != TIMESIGTYPE) {
+      TStrEdit* e;
+      if (!spareEdits_.empty()) {
+        e = spareEdits_.back();
+        spareEdits_.pop_back();
+      } else {
+        e = new TStrEdit(this, 100 + nextEditId++, kStrEditX, 0, 0, kEditHeight);
+        e->Create();
+      }
+      e->ShowRow(r.text);
+      shown.edit = e;
     }
   }
-  return doc.numRows;
 }
 
-void TMyWindow::MoveRowControls(int row, int dy) {
-  const MFRow& r = doc.MFText[static_cast<size_t>(row)];
-  auto move = [dy](TWindow* w) {
+void TMyWindow::Place(int row, const Shown& shown) {
+  const int y = ROWHEIGHT * (row - static_cast<int>(Scroller->YPos));
+  auto place = [](TWindow* w, int x, int top, int width, int height) {
     if (!w) return;
-    TRect rc = w->GetRectInParent();
-    w->MoveWindow(rc.left, rc.top + dy, rc.Width(), rc.Height(), true);
+    w->MoveWindow(x, top, width, height, true);
+    if (!w->IsWindowVisible()) w->Show(true);
   };
-  move(r.TypeCtl);
-  if (r.Type != TRACKNUMTYPE && r.Type != TIMESIGTYPE) move(r.TextEdit);
-  if (r.Type != TRACKNUMTYPE) move(r.MBCLabel);
+  if (shown.button) {
+    shown.button->Attr.id = 3000 + row;
+    place(shown.button, kLabelX, y + kLabelTop, shown.button->Attr.w, kLabelHeight);
+  }
+  if (shown.position) place(shown.position, kLabelX, y + kLabelTop, shown.position->Attr.w, kLabelHeight);
+  if (shown.type) place(shown.type, kTypeLabelX, y + kLabelTop, shown.type->Attr.w, kLabelHeight);
+  if (shown.edit) place(shown.edit, kStrEditX, y + kEditTop, StrEditWidth(), kEditHeight);
 }
 
-TStrEdit* TMyWindow::PlaceTextRow(int n, const MFRow& fields, const std::string& position, const std::string& text) {
-  // Open the gap from the end, so that every row is copied on before its slot is overwritten.
-  for (int k = doc.numRows; k > n; --k) {
-    doc.MFText[static_cast<size_t>(k)] = doc.MFText[static_cast<size_t>(k - 1)];
-    MoveRowControls(k, ROWHEIGHT);
-  }
-  ++doc.numRows;
-  SetRowRange();
+void TMyWindow::Release(Shown& shown) {
+  auto spare = [](auto* w, auto& spares) {
+    if (!w) return;
+    w->Show(false);
+    spares.push_back(w);
+  };
+  spare(shown.position, spareLabels_);
+  spare(shown.type, spareLabels_);
+  spare(shown.edit, spareEdits_);
+  if (shown.button) shown.button->SetCheck(0);
+  spare(shown.button, spareButtons_);
+  shown = Shown{};
+}
 
-  MFRow& row = doc.MFText[static_cast<size_t>(n)];
-  row = fields;
-  row.TypeCtl = MakeLabel(typeNames[row.Type & 0x0F], n, kTypeLabelX);
-  row.MBCLabel = MakeLabel(position, n, kLabelX);
-  row.TextEdit = MakeStrEdit(text, n);
-  row.MBCLabel->Create();
-  row.TextEdit->Create();
-  row.TypeCtl->Create();
+void TMyWindow::LayoutRows() {
+  if (layingOut_ || !IsCreated()) return;
+  layingOut_ = true;
+  const int n = doc.numRows();
+  const int first = std::min(static_cast<int>(Scroller->YPos), n);
+  const int height = GetClientRect().Height();
+  const int last = std::min(n, first + std::max(0, height - kEditTop) / ROWHEIGHT + 2);
+  // The row being typed into keeps its controls wherever the view goes.
+  const int focused = RowOfControl(GetFocus());
+  for (auto it = shown_.begin(); it != shown_.end();) {
+    if ((it->first < first || it->first >= last) && it->first != focused) {
+      Release(it->second);
+      it = shown_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (int r = first; r < last; ++r) {
+    auto [it, fresh] = shown_.try_emplace(r);
+    if (fresh) Bind(r, it->second);
+  }
+  for (const auto& [r, s] : shown_) Place(r, s);
   OrderTabStops();
-  return row.TextEdit;
+  layingOut_ = false;
 }
 
-void TMyWindow::RemoveRow(int n) {
-  MFRow& row = doc.MFText[static_cast<size_t>(n)];
-  delete row.TextEdit;
-  delete row.TypeCtl;
-  delete row.MBCLabel;
-  row.TextEdit = nullptr;
-  row.TypeCtl = nullptr;
-  row.MBCLabel = nullptr;
-
-  for (int k = n + 1; k < doc.numRows; ++k) {
-    doc.MFText[static_cast<size_t>(k - 1)] = doc.MFText[static_cast<size_t>(k)];
-    MoveRowControls(k - 1, -ROWHEIGHT);
+void TMyWindow::OrderTabStops() {
+  TWindow* previous = nullptr;
+  for (const auto& [r, s] : shown_) {
+    TWindow* stop = s.button ? static_cast<TWindow*>(s.button) : s.edit;
+    if (!stop) continue;
+    if (previous) SetTabOrder(previous, stop);
+    previous = stop;
   }
-  // The last slot in use still holds a copy of the last row: left there, the next load would
-  // destroy that row's controls a second time.
-  doc.MFText[static_cast<size_t>(doc.numRows - 1)] = MFRow{};
-  --doc.numRows;
+}
+
+void TMyWindow::ReleaseAllRows() {
+  // The focus leaves the rows first: a hidden control would pass it on to another row.
+  if (RowOfControl(GetFocus()) < doc.numRows()) SetFocus();
+  for (auto& [r, s] : shown_) Release(s);
+  shown_.clear();
+}
+
+void TMyWindow::ShiftShownRows(int from, int delta) {
+  std::map<int, Shown> moved;
+  for (auto& [r, s] : shown_) moved.emplace(r >= from ? r + delta : r, s);
+  shown_ = std::move(moved);
+  if (checkedTrack_ >= from) checkedTrack_ += delta;
+}
+
+void TMyWindow::ShowSong(SongDocument song) {
+  ReleaseAllRows();
+  // The steps of the song before name its rows: they go with them.
+  history.Clear();
+  doc = std::move(song);
+  checkedTrack_ = -1;
+  // A new song shows from its first row, whatever the window showed before.
+  Scroller->ScrollTo(0, 0);
   SetRowRange();
+  LayoutRows();
+  UpdateEncodingMenu();
+  HistoryChanged();
+}
+
+void TMyWindow::PlaceTextRow(int n, MFRow row) {
+  doc.InsertRow(n, std::move(row));
+  ShiftShownRows(n, 1);
+  SetRowRange();
+}
+
+MFRow TMyWindow::RemoveRow(int n) {
+  if (auto it = shown_.find(n); it != shown_.end()) {
+    if (RowOfControl(GetFocus()) == n) SetFocus();
+    Release(it->second);
+    shown_.erase(it);
+  }
+  if (checkedTrack_ == n) checkedTrack_ = -1;
+  MFRow row = doc.RemoveRow(n);
+  ShiftShownRows(n + 1, -1);
+  SetRowRange();
+  return row;
+}
+
+void TMyWindow::RowChanged(int n) {
+  if (TStrEdit* e = EditOf(n)) e->ShowRow(doc.Row(n).text);
+}
+
+void TMyWindow::CheckTrack(int row) {
+  checkedTrack_ = row;
+  for (const auto& [r, s] : shown_)
+    if (s.button) s.button->SetCheck(r == row ? 1 : 0);
+}
+
+void TMyWindow::SetTrackCheck(int row, bool checked) {
+  if (checked) CheckTrack(row);
+  else if (checkedTrack_ == row) CheckTrack(-1);
 }
 
 void TMyWindow::FocusRow(int row) {
-  const MFRow& r = doc.MFText[static_cast<size_t>(row)];
+  if (row < 0 || row >= doc.numRows()) return;
   ScrollRowIntoView(row);
+  const MFRow& r = doc.Row(row);
   if (r.Type == TRACKNUMTYPE) {
-    auto* button = dynamic_cast<TButton*>(r.TypeCtl);
+    TRadioButton* button = TrackButtonOf(row);
     if (!button) return;
     button->SetFocus();
     // Chosen as a click chooses it: checked, and the only checked track.
-    for (int k = 0; k < doc.numRows; ++k) {
-      const MFRow& other = doc.MFText[static_cast<size_t>(k)];
-      if (other.Type == TRACKNUMTYPE && other.TypeCtl && k != row)
-        if (auto* b = dynamic_cast<TButton*>(other.TypeCtl)) b->SetCheck(0);
-    }
-    button->SetCheck(1);
-  } else if (r.Type != TIMESIGTYPE && r.TextEdit) {
-    r.TextEdit->SetFocus();
+    CheckTrack(row);
+  } else if (TStrEdit* edit = EditOf(row)) {
+    edit->SetFocus();
   }
+}
+
+void TMyWindow::ScrollRowIntoView(int row) {
+  if (row < 0 || row >= doc.numRows()) return;
+  // At scroll position p, row r's edit spans 30 (r - p) + 16 to 30 (r - p) + 46 in the client area.
+  const long pos = Scroller->YPos;
+  long want = pos;
+  if (row < pos) want = row;
+  else if (row >= pos + RowsInView()) want = row - RowsInView() + 1;
+  if (want != pos) Scroller->ScrollTo(Scroller->XPos, want);
+  LayoutRows();
+}
+
+bool TMyWindow::MoveByKey(TWindow* from, int key, int modifiers) {
+  const int n = doc.numRows();
+  const int r = RowOfControl(from);
+  if (r >= n || (modifiers & MK_ALT)) return false;
+  const bool shift = modifiers & MK_SHIFT, control = modifiers & MK_CONTROL;
+  auto takesFocus = [this](int k) { return doc.Row(k).Type != TIMESIGTYPE; };
+  // The nearest row from k on, going by step, that takes the focus; -1 when none does.
+  auto nearest = [&](int k, int step) {
+    for (; k >= 0 && k < n; k += step)
+      if (takesFocus(k)) return k;
+    return -1;
+  };
+  int target = -1;
+  if (key == VK_TAB && !control) {
+    target = nearest(r + (shift ? -1 : 1), shift ? -1 : 1);
+    if (target < 0) return false;  // past the first or last row: on through the window's other controls
+  } else if ((key == VK_UP || key == VK_DOWN) && !control && !shift) {
+    target = nearest(r + (key == VK_UP ? -1 : 1), key == VK_UP ? -1 : 1);
+    if (target < 0) return true;  // at the first or last row already
+  } else if ((key == VK_PRIOR || key == VK_NEXT) && !control && !shift) {
+    const int page = RowsInView(), step = key == VK_PRIOR ? -1 : 1;
+    const int k = std::clamp(r + step * page, 0, n - 1);
+    target = nearest(k, step);
+    if (target < 0) target = nearest(k, -step);
+    // The view moves by a page as well, so that the rows keep their places on screen where they can.
+    Scroller->ScrollBy(0, step * page);
+  } else if ((key == VK_HOME || key == VK_END) && control && !shift) {
+    target = key == VK_HOME ? nearest(0, 1) : nearest(n - 1, -1);
+  } else {
+    return false;
+  }
+  if (target < 0 || target == r) return true;
+  const TStrEdit* fromEdit = dynamic_cast<const TStrEdit*>(from);
+  const int caret = fromEdit ? fromEdit->CaretPosition() : 0;
+  ScrollRowIntoView(target);
+  if (TStrEdit* e = EditOf(target)) {
+    e->SetFocus();
+    // Up and Down keep the caret's column where the string is long enough.
+    if (fromEdit && (key == VK_UP || key == VK_DOWN)) e->SetCaretPosition(caret);
+  } else if (TRadioButton* b = TrackButtonOf(target)) {
+    b->SetFocus();
+  }
+  return true;
 }
 
 void TMyWindow::HistoryChanged() {
@@ -176,52 +364,6 @@ void TMyWindow::HistoryChanged() {
   frame->EnableMenuItem(CM_EDITUNDO, canUndo);
   frame->SetMenuItemText(CM_EDITREDO, canRedo ? "&Redo " + history.RedoName() : "&Redo");
   frame->EnableMenuItem(CM_EDITREDO, canRedo);
-}
-
-int TMyWindow::RowOfControl(const TWindow* control) const {
-  for (int r = 0; r < doc.numRows; ++r) {
-    const MFRow& row = doc.MFText[static_cast<size_t>(r)];
-    if (control && (row.TextEdit == control || row.TypeCtl == control || row.MBCLabel == control)) return r;
-  }
-  return doc.numRows;
-}
-
-void TMyWindow::ScrollRowIntoView(int row) {
-  if (row < 0 || row >= doc.numRows) return;
-  // At scroll position p, row r's edit spans 30 (r - p) + 16 to 30 (r - p) + 46 in the client area.
-  const long height = GetClientRect().Height();
-  const long pos = Scroller->YPos;
-  long want = pos;
-  if (row < pos) {
-    want = row;
-  } else {
-    const long bottom = ROWHEIGHT * (row - pos) + 16 + 30;
-    if (bottom > height) want = row - (height - 16 - 30) / ROWHEIGHT;
-    if (want > row) want = row;
-  }
-  if (want != pos) Scroller->ScrollTo(Scroller->XPos, want);
-}
-
-void TMyWindow::OrderTabStops() {
-  TWindow* previous = nullptr;
-  for (int r = 0; r < doc.numRows; ++r) {
-    const MFRow& row = doc.MFText[static_cast<size_t>(r)];
-    TWindow* stop = row.Type == TRACKNUMTYPE ? row.TypeCtl : row.Type == TIMESIGTYPE ? nullptr : row.TextEdit;
-    if (!stop || !stop->IsCreated()) continue;
-    if (previous) SetTabOrder(previous, stop);
-    previous = stop;
-  }
-}
-
-void TMyWindow::ClearRows() {
-  for (MFRow& row : doc.MFText) {
-    delete row.TextEdit;
-    delete row.TypeCtl;
-    delete row.MBCLabel;
-    row = MFRow{};
-  }
-  doc.numRows = 0;
-  doc.trackNumber = 0;
 }
 
 void TMyWindow::CloseWelcome() {
@@ -251,12 +393,9 @@ void TMyWindow::SetupWindow() {
 bool TMyWindow::HoldFocusHWnd(TWindow* losing, TWindow* gaining) {
   // Typing into a string is one step until the user moves on to another row.
   if (dynamic_cast<TStrEdit*>(losing) && gaining != losing && IsChild(gaining)) history.Seal();
-  int f = FindFocusedRow(losing);
-  if (f < doc.numRows && doc.MFText[static_cast<size_t>(f)].Type == TRACKNUMTYPE && IsChild(gaining)) {
-    // Moving from a chosen track to another control of this window drops the choice.
-    if (auto* b = dynamic_cast<TButton*>(doc.MFText[static_cast<size_t>(f)].TypeCtl))
-      b->SetCheck(0);
-  }
+  const int f = FindFocusedRow(losing);
+  // Moving from a chosen track to another control of this window drops the choice.
+  if (f < doc.numRows() && doc.Row(f).Type == TRACKNUMTYPE && IsChild(gaining)) CheckTrack(-1);
   return TWindow::HoldFocusHWnd(losing, gaining);
 }
 
@@ -297,17 +436,25 @@ bool TMyWindow::RunCommand(int id) {
   }
 }
 
-void TMyWindow::EvSize(int width, int) {
-  double w = (width - kStrEditX) * 0.85;
-  int editWidth = w > 0 ? static_cast<int16_t>(w) : 0;
-  for (int r = 0; r < doc.numRows; ++r) {
-    const MFRow& row = doc.MFText[static_cast<size_t>(r)];
-    if (row.Type == TRACKNUMTYPE || row.Type == TIMESIGTYPE || !row.TextEdit) continue;
-    TRect rc = row.TextEdit->GetRectInParent();
-    row.TextEdit->MoveWindow(rc.left, rc.top, editWidth, rc.Height(), true);
-  }
+void TMyWindow::EvSize(int, int) {
+  // The rows in sight, and how far the view can scroll, follow the height; the edits' widths follow
+  // the width.
+  SetRowRange();
+  LayoutRows();
   Invalidate(true);
 }
+
+void TMyWindow::EvScrolled() { LayoutRows(); }
+
+void TMyWindow::EvChildNotify(int id, int code) {
+  // A click on a track button: it is the chosen track now.
+  if (id == trackGroup->GetId() && code == BN_CLICKED)
+    for (const auto& [r, s] : shown_)
+      if (s.button && s.button->GetCheck()) checkedTrack_ = r;
+  TWindow::EvChildNotify(id, code);
+}
+
+bool TMyWindow::EvChildKey(TWindow* child, int key, int modifiers) { return MoveByKey(child, key, modifiers); }
 
 TCtlColor TMyWindow::EvCtlColor(TWindow*, int kind) {
   TCtlColor c;
@@ -335,6 +482,4 @@ bool TMyWindow::SongOpenOrSay() {
   return false;
 }
 
-void TMyWindow::TooManyMessages() {
-  ShowMessageBox(this, "Too many messages", "", MB_OK | MB_ICONEXCLAMATION);
-}
+

@@ -2,6 +2,7 @@
 // string and time signature, 30 pixels apart. Its member functions live with the subsystem that
 // owns them: layout here, loading and saving in loadsave/, Insert and Delete in editing/.
 #pragma once
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "FileHandler.h"
 #include "History.h"
 #include "SongDocument.h"
+#include "RowText.h"
 #include "SongString.h"
 #include "Window.h"
 
@@ -20,41 +22,27 @@ constexpr int CM_EDITUNDO = 320, CM_EDITREDO = 321;  // Edit > Undo, Edit > Redo
 
 class TMyWindow;
 
-// The edit of one string. It holds the string's bytes as read and shows their characters in the
-// song's encoding; it reports every change the user makes to the main window, with the state before
-// the change. Its Undo and Redo keys are the main window's, whose history holds the typing.
+// The edit that shows one string row. The string lives in the document; the edit shows its
+// characters (a string too long to edit in place shows its beginning, read-only) and reports every
+// change the user makes to the main window, which decides. Its Undo and Redo keys are the main
+// window's, whose history holds the typing.
 class TStrEdit : public TEdit {
 public:
-  TStrEdit(TMyWindow* parent, int id, const std::string& bytes, int x, int y, int w, int h);
-  // The string's bytes: set as read; given back as saving writes them, in the window's writing
-  // encoding, with the original bytes of everything the user left alone.
-  void SetWindowText(const std::string& bytes) override;
-  std::string GetWindowText() const override;
-  const SongString& Song() const { return song_; }
-  // The bytes read in another encoding; a string the user has changed keeps its characters.
-  void Redecode(int encoding);
-  bool BytesIn(int encoding, std::string* out, SongString::Unencodable* bad) const;
-
-  // Everything Undo puts back of a string: the bytes it was read with, and the characters shown
-  // with whether the user had changed them (changed characters are kept as characters, so that one
-  // the song's encoding cannot hold is never lost).
-  struct TState {
-    std::string bytes;
-    int encoding = 0;  // the one the bytes were read in
-    std::string shown;
-    bool edited = false;
-  };
-  TState State() const { return {song_.Bytes(), song_.Encoding(), GetShownText(), IsEdited()}; }
-  void Restore(const TState& state);
+  TStrEdit(TMyWindow* parent, int id, int x, int y, int w, int h);
+  // Shows a row's string; the user's changes are reported for the row the edit stands in.
+  void ShowRow(const RowText& text);
+  bool ShowsWhole() const { return whole_; }  // false: a long string's beginning, read-only
 
 protected:
   void EvUpdate() override;
 
 private:
   TMyWindow* window_;
-  SongString song_;
-  TState reported_;  // as of the last change reported
+  bool whole_ = true;
 };
+
+// A string longer than this (in bytes of its characters) is shown in its row only in part.
+constexpr size_t kLongString = 4000;
 
 // Text Encoding menu: Automatic, then one item per offered encoding in their order.
 constexpr int CM_ENCODINGAUTO = 1200;
@@ -62,33 +50,15 @@ constexpr int CM_ENCODINGFIRST = 1201;
 
 class TMyWindow : public TWindow, public TFileHandler {
 public:
-  // One track button to make when the song has been read.
-  struct RB {
-    std::string name;  // "Track %i"
-    int16_t row;       // index of the track row in MFText
-    int16_t x;         // always 10
-  };
-
   explicit TMyWindow(TWindow* parent);
   ~TMyWindow() override;
 
-  SongDocument doc;
+  SongDocument doc;  // the song: every row, string and time signature
   THistory history;  // the steps of Edit > Undo and Edit > Redo; emptied when a song is loaded
-  std::vector<std::unique_ptr<RB>> RBList;
-  TGroupBox* trackGroup;
+  TGroupBox* trackGroup;  // the group of the track buttons
 
-  // What the row table could not hold when the song was read, so that saving copies it unchanged:
-  // from the text event numbered overflowText (0-based, in its track) of track chunk overflowTrack
-  // on, and every track chunk after it. overflowTrack is -1 when everything fitted.
-  int overflowTrack = -1;
-  int32_t overflowText = 0;
-
-  // --- the song's text encoding: one for all its strings, found when it is read
-  int songEncoding = ENC_UTF8;      // the strings' bytes are read in it and changed strings written in it
-  int detectedEncoding = ENC_UTF8;  // what reading the song found
-  bool automaticEncoding = true;    // songEncoding is the one found, not one the user chose
-  int WritingEncoding() const { return savingEncoding_ >= 0 ? savingEncoding_ : songEncoding; }
-  void FindSongEncoding();          // after reading: judges all strings together and shows them so
+  // --- the song's text encoding: one for all its strings (the document's songEncoding)
+  int WritingEncoding() const { return savingEncoding_ >= 0 ? savingEncoding_ : doc.songEncoding; }
   void SetSongEncoding(int encoding, bool automatic);
   void UpdateEncodingMenu();
   // The first text row with a character the encoding cannot hold, or numRows.
@@ -97,30 +67,36 @@ public:
   // or go back to the string. False when nothing is to be written.
   bool ChooseSavingEncoding(int* encoding);
 
-  // --- rows and layout
-  TStatic* MakeLabel(const std::string& text, int row, int x);  // made, not shown
-  TStrEdit* MakeStrEdit(const std::string& text, int row);       // made, not shown
-  void AddTrackRecord(const std::string& name, int row, int x);
-  void MakeTrackButtons();
-  void SetRowRange();  // vertical scroll range: numRows + 1 rows
+  // --- the view. The rows live in the document; controls exist only for the rows in sight and the
+  // row whose control has the focus, and are reused as the view scrolls. Row r's controls stand
+  // 30 (r - p) pixels below the first row's place, p being the scroll position in rows.
+  void ShowSong(SongDocument song);  // the song replaces the document and is shown from its top
+  void SetRowRange();  // vertical scroll range: up to the last row at the bottom of the window
+  void LayoutRows();   // the controls of the rows in sight, each where its row stands
+  int RowsInView() const;  // whole rows the window shows at once, at least 1
   int FindFocusedRow(TWindow* focus) const;  // numRows when no row is focused
-  void MoveRowControls(int row, int dy);
-  // Makes a text row at index n, moving the rows from n on down one row: its fields from `fields`
-  // (control pointers aside), its labels showing position and the type's name, its edit holding text.
-  TStrEdit* PlaceTextRow(int n, const MFRow& fields, const std::string& position, const std::string& text);
-  void RemoveRow(int n);  // destroys row n's controls and moves the rows below it up one row
+  int RowOfControl(const TWindow* control) const;  // numRows when no row holds it
+  // The controls of a row that is on screen (null when it has none): its position label, its type
+  // label or track button, its string edit.
+  TStatic* PositionLabelOf(int row) const;
+  TControl* TypeControlOf(int row) const;
+  TStrEdit* EditOf(int row) const;
+  TRadioButton* TrackButtonOf(int row) const;
+  // Puts a text row in at index n (the rows from n on move down one) and shows it.
+  void PlaceTextRow(int n, MFRow row);
+  MFRow RemoveRow(int n);  // takes row n out; the rows below it move up one
+  void RowChanged(int n);  // shows row n's string again as the document has it
   // Gives the row's control the focus, as a user chooses a row (a track's button checked), and
   // scrolls it into view. A time-signature row takes no focus.
   void FocusRow(int row);
-  void ClearRows();
+  void SetTrackCheck(int row, bool checked);  // a track row's button checked (the only one) or not
   // Scrolls by whole rows, as little as it takes, so that the row shows whole (or, in a window
   // lower than one row, starts at the top). Done whenever a row's control gets the focus.
   void ScrollRowIntoView(int row);
-  int RowOfControl(const TWindow* control) const;  // numRows when no row holds it
-  // Tab and Shift+Tab follow the rows: each row's string edit or track button, top to bottom.
-  void OrderTabStops();
   int StrEditWidth() const;  // (client width - 200) * 0.85, never negative
   void CloseWelcome();
+  // The keys that move between rows; true when the key was one of them.
+  bool MoveByKey(TWindow* from, int key, int modifiers);
 
   // --- window responses
   bool HoldFocusHWnd(TWindow* losing, TWindow* gaining) override;
@@ -131,6 +107,9 @@ public:
   bool RunCommand(int id);
   void EvDropFiles(const std::vector<std::string>& paths) override;
   void EvSize(int width, int height) override;
+  void EvScrolled() override;
+  void EvChildNotify(int id, int code) override;
+  bool EvChildKey(TWindow* child, int key, int modifiers) override;
   TCtlColor EvCtlColor(TWindow* child, int kind) override;
 
   // --- commands (menu 1001)
@@ -150,7 +129,7 @@ public:
   void CmTextEncoding(int commandId);
 
   // --- loading
-  // Reads the song at path into the document and the rows; true when it was read and is now
+  // Reads the song at path into the document and shows it; true when it was read and is now
   // the open song (fileName). A song that cannot be opened or read changes nothing.
   bool LoadSong(const std::string& path);
   std::string CaptionFor(const std::string& path) const;  // "Palimar: " and the path, fitted
@@ -160,11 +139,6 @@ public:
   bool OpenSong(const std::string& path);
   void UpdateRecentMenu();  // File > Recent Songs shows the recent songs as they are now
   void SyncModifiedMark();  // the frame's mark of unsaved changes follows modified
-  void StoreHeader(int16_t format, int16_t ntrks, int16_t division);
-  void AddTrackRow();
-  void AddTextRow(int type, int32_t length, const unsigned char* bytes);
-  void AddTimeSignature(int nn, int dd, uint32_t t);
-  void EndTrack();
 
   // --- saving: Save As's steps after the dialog; true when the new file was written
   bool SaveAs();
@@ -187,23 +161,39 @@ public:
   // --- editing
   int FindInsertRow(int startIndex, uint32_t t) const;
   MBC ReadMBC() const;
-  // The user changed a string's text (before: the string until then): one step of typing.
-  void StringTyped(TStrEdit* edit, const TStrEdit::TState& before);
+  // The user changed the characters of row r's string to `shown`: one step of typing.
+  void StringTyped(int r, const std::string& shown);
   // The unsaved mark and the Undo and Redo menu items follow the history.
   void HistoryChanged();
 
   void ErrorBox(const std::string& text);       // caption "MF Error", OK, no icon
   bool SongOpenOrSay();                         // a command's first check: false after "No file open"
-  void TooManyMessages();                       // the full-table warning
 
 private:
-  // A row the full table cannot take while loading; textInTrack is the text event's number in
-  // its track (0 for a track chunk, -1 for a time signature).
-  void TableFull(int32_t textInTrack);
-  bool tooManyShown_ = false;  // "Too many messages" is shown once per load
-  int savingEncoding_ = -1;    // while a save writes: the encoding chosen for it
+  // The controls showing one row.
+  struct Shown {
+    TStatic* position = nullptr;   // text and time-signature rows
+    TStatic* type = nullptr;       // text and time-signature rows
+    TStrEdit* edit = nullptr;      // text rows
+    TRadioButton* button = nullptr;  // track rows
+  };
+  void Bind(int row, Shown& shown);  // fills the controls for the row, taking them from the spares
+  void Place(int row, const Shown& shown);
+  void Release(Shown& shown);        // hides the controls and keeps them as spares
+  void ReleaseAllRows();
+  void ShiftShownRows(int from, int delta);
+  void OrderTabStops();  // Tab from one shown row's control goes to the next one's  // rows from `from` on have moved by delta
+  void CheckTrack(int row);  // the track row's button is the only one checked (-1: none is)
+  const Shown* ShownAt(int row) const;
+
+  std::map<int, Shown> shown_;  // row index -> its controls
+  std::vector<TStatic*> spareLabels_;
+  std::vector<TStrEdit*> spareEdits_;
+  std::vector<TRadioButton*> spareButtons_;
+  int checkedTrack_ = -1;    // the row whose track button is checked, or -1
+  bool layingOut_ = false;
+  int savingEncoding_ = -1;  // while a save writes: the encoding chosen for it
   friend class SavingEncoding;
-  friend class TMyWindowLoader;
 };
 
 extern TMyWindow* MyMainWindow;

@@ -1,108 +1,78 @@
 // The song's text encoding on screen: the string edits, which show a string's bytes as characters
 // and give back bytes, and the Text Encoding menu, which reads every string again in another
 // encoding.
+#include <algorithm>
+
 #include "DetectEncoding.h"
 #include "Frame.h"
 #include "TMyWindow.h"
 
 // ---------------------------------------------------------------- string edit
 
-TStrEdit::TStrEdit(TMyWindow* parent, int id, const std::string& bytes, int x, int y, int w, int h)
-    : TEdit(parent, id, "", x, y, w, h), window_(parent), song_(bytes, parent->songEncoding) {
-  TEdit::SetWindowText(song_.Shown());
+namespace {
+
+// Where a long string's beginning is cut for its row: a whole character, at most this many bytes.
+constexpr size_t kPreviewBytes = 300;
+
+std::string Beginning(const std::string& utf8) {
+  size_t end = std::min(kPreviewBytes, utf8.size());
+  while (end > 0 && end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80) --end;
+  return utf8.substr(0, end);
+}
+
+}  // namespace
+
+TStrEdit::TStrEdit(TMyWindow* parent, int id, int x, int y, int w, int h)
+    : TEdit(parent, id, "", x, y, w, h), window_(parent) {
   SetOwnUndo(false);
-  reported_ = State();
+}
+
+void TStrEdit::ShowRow(const RowText& text) {
+  // A string of megabytes would cost the line edit its whole layout on every key and every blink
+  // of the caret: its row shows the beginning, plainly cut, and it is edited in a larger editor.
+  whole_ = text.shown.size() <= kLongString;
+  SetShownText(whole_ ? text.shown : Beginning(text.shown) + " \u2026 (" + std::to_string(text.shown.size()) +
+                                         " bytes: press Enter to edit)");
+  SetReadOnly(!whole_);
 }
 
 void TStrEdit::EvUpdate() {
-  TState before = std::move(reported_);
-  reported_ = State();
-  window_->StringTyped(this, before);
-}
-
-void TStrEdit::SetWindowText(const std::string& bytes) {
-  song_ = SongString(bytes, window_->songEncoding);
-  TEdit::SetWindowText(song_.Shown());
-  reported_ = State();
-}
-
-void TStrEdit::Restore(const TState& state) {
-  song_ = SongString(state.bytes, state.encoding);
-  // A string the user had not changed is read in the song's encoding of now, as every other such
-  // string is; changed characters come back as they were typed.
-  if (!state.edited) {
-    if (state.encoding != window_->songEncoding) song_.Decode(window_->songEncoding);
-    TEdit::SetWindowText(song_.Shown());
-  } else {
-    SetEditedText(state.shown);
-  }
-  reported_ = State();
-}
-
-std::string TStrEdit::GetWindowText() const {
-  std::string bytes;
-  if (BytesIn(window_->WritingEncoding(), &bytes, nullptr)) return bytes;
-  // Saving has asked the user before it comes here (ChooseSavingEncoding); should a character
-  // still not fit, the string is written in UTF-8 rather than lose it.
-  return GetShownText();
-}
-
-void TStrEdit::Redecode(int encoding) {
-  if (IsEdited()) return;
-  song_.Decode(encoding);
-  SetShownText(song_.Shown());
-  reported_ = State();
-}
-
-bool TStrEdit::BytesIn(int encoding, std::string* out, SongString::Unencodable* bad) const {
-  // Untouched, the string is its bytes, whatever the encoding they are read in.
-  if (!IsEdited() && encoding == song_.Encoding()) {
-    *out = song_.Bytes();
-    return true;
-  }
-  return song_.BytesFor(GetShownText(), encoding, out, bad);
+  if (!whole_) return;  // read-only: never the user's characters
+  window_->StringTyped(window_->RowOfControl(this), GetShownText());
 }
 
 // ---------------------------------------------------------------- the song's encoding
 
-void TMyWindow::FindSongEncoding() {
-  std::vector<std::string> strings;
-  for (int r = 0; r < doc.numRows; ++r) {
-    const MFRow& row = doc.MFText[static_cast<size_t>(r)];
-    if (row.TextEdit) strings.push_back(row.TextEdit->Song().Bytes());
-  }
-  detectedEncoding = DetectSongEncoding(strings);
-  SetSongEncoding(detectedEncoding, true);
-}
-
 void TMyWindow::SetSongEncoding(int encoding, bool automatic) {
-  songEncoding = encoding;
-  automaticEncoding = automatic;
-  for (int r = 0; r < doc.numRows; ++r)
-    if (TStrEdit* edit = doc.MFText[static_cast<size_t>(r)].TextEdit) edit->Redecode(encoding);
+  doc.songEncoding = encoding;
+  doc.automaticEncoding = automatic;
+  for (MFRow& row : doc.MFText)
+    if (row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE) RedecodeRow(row.text, encoding);
+  for (int r = 0; r < doc.numRows(); ++r)
+    if (EditOf(r)) RowChanged(r);
   UpdateEncodingMenu();
 }
 
 void TMyWindow::UpdateEncodingMenu() {
   auto* frame = dynamic_cast<TFrameWindow*>(Parent);
   if (!frame) return;
-  frame->CheckMenuItem(CM_ENCODINGAUTO, automaticEncoding);
+  frame->CheckMenuItem(CM_ENCODINGAUTO, doc.automaticEncoding);
   // With no song open there is no encoding to show.
   for (int e = 0; e < EncodingCount(); ++e)
-    frame->CheckMenuItem(CM_ENCODINGFIRST + e, doc.IsOpen() && e == songEncoding);
+    frame->CheckMenuItem(CM_ENCODINGFIRST + e, doc.IsOpen() && e == doc.songEncoding);
 }
 
 void TMyWindow::CmTextEncoding(int commandId) {
   if (!SongOpenOrSay()) return;
-  if (commandId == CM_ENCODINGAUTO) SetSongEncoding(detectedEncoding, true);
+  if (commandId == CM_ENCODINGAUTO) SetSongEncoding(doc.detectedEncoding, true);
   else SetSongEncoding(commandId - CM_ENCODINGFIRST, false);
 }
 
 int TMyWindow::FindUnencodable(int encoding, SongString::Unencodable* bad) const {
   std::string bytes;
-  for (int r = 0; r < doc.numRows; ++r) {
-    const MFRow& row = doc.MFText[static_cast<size_t>(r)];
-    if (row.TextEdit && !row.TextEdit->BytesIn(encoding, &bytes, bad)) return r;
+  for (int r = 0; r < doc.numRows(); ++r) {
+    const MFRow& row = doc.Row(r);
+    if (row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE && !RowTextBytes(row.text, encoding, &bytes, bad)) return r;
   }
-  return doc.numRows;
+  return doc.numRows();
 }
