@@ -12,6 +12,7 @@
 
 #include "ControlBar.h"
 #include "GuiHarness.h"
+#include "ReadSong.h"
 #include "SongBuilder.h"
 
 namespace editing {
@@ -64,7 +65,7 @@ inline void SetMBC(Program& p, int m, int b, int c) {
   SetSpinner(p, p.app->clickSpinner, c);
 }
 
-inline TButton* TrackButton(Program& p, int row) { return dynamic_cast<TButton*>(p.row(row).TypeCtl); }
+inline TButton* TrackButton(Program& p, int row) { return p.trackButton(row); }
 
 // The control a user chooses a row by: a string's edit, or a track's button (clicked, so checked).
 inline TWindow* ChooseRow(Program& p, int row) {
@@ -73,7 +74,7 @@ inline TWindow* ChooseRow(Program& p, int row) {
     p.Click(b);
     return b;
   }
-  TWindow* e = p.row(row).TextEdit;
+  TWindow* e = p.edit(row);
   p.Click(e);
   return e;
 }
@@ -100,29 +101,33 @@ inline std::ostream& operator<<(std::ostream& os, const RowView& v) {
             << "' tops " << v.positionTop << "," << v.typeTop << "," << v.textTop << "}";
 }
 
+// Rows on screen show their controls' texts and tops; rows out of sight have no controls (tops -1) and
+// are read as the window would show them. The text is the string as a save would write it.
 inline std::vector<RowView> Rows(Program& p) {
   std::vector<RowView> rows;
-  for (int r = 0; r < p.doc().numRows; ++r) {
+  TMyWindow* w = p.win();
+  for (int r = 0; r < p.rows(); ++r) {
     const MFRow& row = p.row(r);
-    rows.push_back({row.Type, row.Time, row.MBCLabel ? row.MBCLabel->GetWindowText() : "",
-                    row.TypeCtl ? row.TypeCtl->GetWindowText() : "",
-                    row.TextEdit ? row.TextEdit->GetWindowText() : "", TopOf(row.MBCLabel), TopOf(row.TypeCtl),
-                    TopOf(row.TextEdit)});
+    const TStatic* label = w->PositionLabelOf(r);
+    const TControl* type = w->TypeControlOf(r);
+    TStrEdit* edit = w->EditOf(r);
+    const bool text = row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE;
+    rows.push_back({row.Type, row.Time,
+                    label ? label->GetWindowText() : row.Type == TRACKNUMTYPE ? "" : FormatMBC(row.position),
+                    type ? type->GetWindowText() : RowTypeText(row), text ? p.bytes(r) : "",
+                    TopOf(const_cast<TStatic*>(label)), TopOf(const_cast<TControl*>(type)), TopOf(edit)});
   }
   return rows;
 }
 
-// Every control of the rows in use, each once; false when a control sits in two rows, or a slot
-// past the rows in use still refers to one (the next load would destroy it a second time).
+// Every control of the rows on screen, each once; false when a control stands for two rows.
 inline bool RowControlsOwnedOnce(Program& p, std::set<TWindow*>* controls = nullptr) {
   std::set<TWindow*> seen;
-  for (int r = 0; r < MAXROWS; ++r) {
-    const MFRow& row = p.row(r);
-    TWindow* ws[3] = {row.MBCLabel, row.TextEdit, row.TypeCtl};
-    for (TWindow* w : ws) {
-      if (!w) continue;
-      if (r >= p.doc().numRows || !seen.insert(w).second) return false;
-    }
+  TMyWindow* w = p.win();
+  for (int r = 0; r < p.rows(); ++r) {
+    TWindow* ws[3] = {w->PositionLabelOf(r), w->EditOf(r), w->TypeControlOf(r)};
+    for (TWindow* c : ws)
+      if (c && !seen.insert(c).second) return false;
   }
   if (controls) *controls = seen;
   return true;

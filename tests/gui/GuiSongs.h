@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "GuiHarness.h"
+#include "ReadSong.h"
 #include "SongBuilder.h"
 
 namespace guisongs {
@@ -63,17 +64,28 @@ inline std::ostream& operator<<(std::ostream& os, const SeenRow& r) {
   return os << "{" << r.type << " \"" << r.mbc << "\" \"" << r.kind << "\" \"" << r.text << "\"}";
 }
 
-inline SeenRow Seen(const MFRow& row) {
+// Row r as the user reads it when it is scrolled into sight: the labels' texts, and the string's bytes
+// as a save would write them. A row on screen is read off its controls; a row out of sight has
+// none, and is read as the window would show it.
+inline SeenRow Seen(const Program& p, int r) {
+  const MFRow& row = p.row(r);
   SeenRow s{row.Type, "", "", ""};
-  if (row.MBCLabel) s.mbc = row.MBCLabel->GetWindowText();
-  if (row.TypeCtl) s.kind = row.TypeCtl->GetWindowText();
-  if (row.TextEdit) s.text = row.TextEdit->GetWindowText();
+  if (row.Type != TRACKNUMTYPE) s.mbc = FormatMBC(row.position);
+  s.kind = RowTypeText(row);
+  if (const TStatic* l = p.win()->PositionLabelOf(r)) s.mbc = l->GetWindowText();
+  if (const TControl* c = p.win()->TypeControlOf(r)) s.kind = c->GetWindowText();
+  if (row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE) {
+    s.text = p.bytes(r);
+    // What the edit shows must be the string the document holds.
+    if (const TStrEdit* e = p.win()->EditOf(r); e && e->ShowsWhole() && e->GetShownText() != row.text.shown)
+      s.text = "<edit shows \"" + e->GetShownText() + "\">";
+  }
   return s;
 }
 
 inline std::vector<SeenRow> SeenRows(const Program& p) {
   std::vector<SeenRow> rows;
-  for (int r = 0; r < p.doc().numRows; ++r) rows.push_back(Seen(p.row(r)));
+  for (int r = 0; r < p.rows(); ++r) rows.push_back(Seen(p, r));
   return rows;
 }
 

@@ -15,46 +15,40 @@ class ViewRows {
 public:
   explicit ViewRows(TMyWindow* w) : w_(w) {}
 
-  // A track row titled "Track n"; its button is made by Finish().
+  // A track row titled "Track n".
   int Track() {
-    int r = Next();
-    Row(r) = MFRow{nullptr, nullptr, nullptr, 0, TRACKNUMTYPE};
-    ++w_->doc.trackNumber;
-    w_->AddTrackRecord("Track " + std::to_string(w_->doc.trackNumber), r, 10);
-    return Added(r);
+    MFRow row;
+    row.Type = TRACKNUMTYPE;
+    row.num = ++w_->doc.trackNumber;
+    return Add(std::move(row));
   }
 
   int Text(int type, const std::string& bytes, MBC at = {1, 1, 0}, uint32_t time = 0) {
-    int r = Next();
-    MFRow& row = Row(r);
-    row = MFRow{w_->MakeLabel(FormatMBC(at), r, 10), w_->MakeStrEdit(bytes, r),
-                w_->MakeLabel(typeNames[type], r, 100), time, static_cast<int16_t>(type)};
-    row.MBCLabel->Create();
-    row.TypeCtl->Create();
-    row.TextEdit->Create();
-    return Added(r);
+    MFRow row;
+    row.Type = static_cast<int16_t>(type);
+    row.Time = time;
+    row.position = at;
+    row.text = ReadRowText(bytes, w_->doc.songEncoding);
+    return Add(std::move(row));
   }
 
   int TimeSignature(int num, int den, MBC at = {1, 1, 0}, uint32_t time = 0) {
-    int r = Next();
-    char text[40];
-    std::snprintf(text, sizeof text, "Time Signature: %d/%d", num, den);
-    MFRow& row = Row(r);
-    row = MFRow{w_->MakeLabel(FormatMBC(at), r, 10), nullptr, w_->MakeLabel(text, r, 100), time,
-                TIMESIGTYPE};
-    row.MBCLabel->Create();
-    row.TypeCtl->Create();
-    return Added(r);
+    MFRow row;
+    row.Type = TIMESIGTYPE;
+    row.Time = time;
+    row.position = at;
+    row.num = num;
+    row.den = den;
+    return Add(std::move(row));
   }
 
-  void Finish() { w_->MakeTrackButtons(); }
+  // The window shows the rows as they are now.
+  void Finish() { w_->SetRowRange(); }
 
 private:
-  int Next() const { return w_->doc.numRows; }
-  MFRow& Row(int r) { return w_->doc.MFText[static_cast<size_t>(r)]; }
-  int Added(int r) {
-    ++w_->doc.numRows;
-    w_->SetRowRange();
+  int Add(MFRow row) {
+    const int r = w_->doc.numRows();
+    w_->doc.InsertRow(r, std::move(row));
     return r;
   }
   TMyWindow* w_;

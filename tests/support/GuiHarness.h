@@ -106,7 +106,40 @@ public:
   TMyDecFrame* frame() const { return static_cast<TMyDecFrame*>(app->GetMainWindow()); }
   TMyWindow* win() const { return MyMainWindow; }
   SongDocument& doc() const { return MyMainWindow->doc; }
-  const MFRow& row(int r) const { return MyMainWindow->doc.MFText[static_cast<size_t>(r)]; }
+  const MFRow& row(int r) const { return MyMainWindow->doc.Row(r); }
+  int rows() const { return MyMainWindow->doc.numRows(); }
+
+  // --- what the window shows of row r: the row is scrolled into view first when it is out of sight,
+  // as a person scrolls to a row before reading or clicking it
+  void ShowRow(int r) {
+    if (!win()->TypeControlOf(r) && !win()->EditOf(r)) {
+      win()->ScrollRowIntoView(r);
+      ProcessEvents();
+    }
+  }
+  TStrEdit* edit(int r) {
+    ShowRow(r);
+    return win()->EditOf(r);
+  }
+  TControl* typeCtl(int r) {
+    ShowRow(r);
+    return win()->TypeControlOf(r);
+  }
+  TStatic* mbcLabel(int r) {
+    ShowRow(r);
+    return win()->PositionLabelOf(r);
+  }
+  TRadioButton* trackButton(int r) {
+    ShowRow(r);
+    return win()->TrackButtonOf(r);
+  }
+  // Row r's string as a save would write it now (in the encoding of the save in progress, if any).
+  std::string bytes(int r) const {
+    std::string out;
+    if (!RowTextBytes(row(r).text, win()->WritingEncoding(), &out, nullptr)) out = row(r).text.shown;
+    return out;
+  }
+  std::string shown(int r) const { return row(r).text.shown; }
 
   // --- a person at the keyboard and mouse
   void Command(int id) {
