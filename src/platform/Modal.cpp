@@ -14,6 +14,7 @@
 
 #include "Dialog.h"
 #include "InstallPaths.h"
+#include "LongTextEditor.h"
 #include "Window.h"
 
 namespace {
@@ -138,6 +139,9 @@ public:
   }
 
   int ExecuteDialog(TDialog& dialog) override { return dialog.RunModal(); }
+  bool EditText(const TTextEditRequest& r, std::string* text) override {
+    return RunLongTextEditor(OwnerWidget(r.owner), r, text);
+  }
 
   void Help(TWindow* owner, const std::string& file, unsigned command, unsigned long) override {
     if (command == HELP_QUIT) {
@@ -227,6 +231,15 @@ TFileDialogResult RunFileDialog(const TFileDialogRequest& request) {
   TFileDialogResult r = ModalResponder().FileDialog(request);
   GiveFocusBack(focus);
   return r;
+}
+
+bool TModalResponder::EditText(const TTextEditRequest&, std::string*) { return false; }
+
+bool RunTextEditor(const TTextEditRequest& request, std::string* text) {
+  TWindow* focus = TWindow::GetFocus();
+  const bool ok = ModalResponder().EditText(request, text);
+  GiveFocusBack(focus);
+  return ok;
 }
 
 void WinHelp(TWindow* owner, const std::string& file, unsigned command, unsigned long data) {

@@ -46,6 +46,13 @@ struct TFileDialogResult {
   int filterIndex = 1;
 };
 
+// A text too long for a one-line edit, edited in a window of its own.
+struct TTextEditRequest {
+  TWindow* owner;
+  std::string caption;
+  std::string text;  // UTF-8
+};
+
 class TModalResponder {
 public:
   virtual ~TModalResponder() = default;
@@ -54,6 +61,9 @@ public:
   // Runs a dialog whose window has been created; returns the id that ended it.
   virtual int ExecuteDialog(TDialog& dialog) = 0;
   virtual void Help(TWindow* owner, const std::string& file, unsigned command, unsigned long data) = 0;
+  // Lets the user edit request.text; true, with the text as the user left it in *text, when the user
+  // chose OK. The base cancels.
+  virtual bool EditText(const TTextEditRequest& request, std::string* text);
 };
 
 // Installs a responder (null: Qt's own dialogs). Not owned.
@@ -67,6 +77,7 @@ TModalResponder& QtModalResponder();
 int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption, unsigned type);
 TFileDialogResult RunFileDialog(const TFileDialogRequest& request);
 void WinHelp(TWindow* owner, const std::string& file, unsigned command, unsigned long data);
+bool RunTextEditor(const TTextEditRequest& request, std::string* text);
 // After a box or dialog has closed: makes the window that had the focus the active window again
 // and gives it the focus, at once, so that a command running on sees that window focused. Does
 // nothing when the window no longer exists.

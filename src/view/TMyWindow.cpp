@@ -309,11 +309,33 @@ void TMyWindow::ScrollRowIntoView(int row) {
   LayoutRows();
 }
 
+void TMyWindow::EditLongString(int row) {
+  const MFRow& r = doc.Row(row);
+  std::string position = FormatMBC(r.position);
+  position.erase(std::remove(position.begin(), position.end(), ' '), position.end());
+  std::string text;
+  if (!RunTextEditor({this, std::string(typeNames[r.Type & 0x0F]) + " at " + position, r.text.shown}, &text) ||
+      text == doc.Row(row).text.shown)
+    return;
+  // One step of its own: typing before or after it in the same string stays apart from it.
+  history.Seal();
+  StringTyped(row, text);
+  history.Seal();
+  RowChanged(row);
+  FocusRow(row);
+}
+
 bool TMyWindow::MoveByKey(TWindow* from, int key, int modifiers) {
   const int n = doc.numRows();
   const int r = RowOfControl(from);
   if (r >= n || (modifiers & MK_ALT)) return false;
   const bool shift = modifiers & MK_SHIFT, control = modifiers & MK_CONTROL;
+  if (key == VK_RETURN) {
+    auto* edit = dynamic_cast<TStrEdit*>(from);
+    if (!edit || edit->ShowsWhole() || shift || control) return false;
+    EditLongString(r);
+    return true;
+  }
   auto takesFocus = [this](int k) { return doc.Row(k).Type != TIMESIGTYPE; };
   // The nearest row from k on, going by step, that takes the focus; -1 when none does.
   auto nearest = [&](int k, int step) {

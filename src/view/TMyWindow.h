@@ -95,6 +95,8 @@ public:
   void ScrollRowIntoView(int row);
   int StrEditWidth() const;  // (client width - 200) * 0.85, never negative
   void CloseWelcome();
+  // Edits a string too long for its row in the larger editor; the change is one step of typing.
+  void EditLongString(int row);
   // The keys that move between rows; true when the key was one of them.
   bool MoveByKey(TWindow* from, int key, int modifiers);
 

@@ -32,12 +32,15 @@ public:
   std::deque<int> boxAnswers;
   std::deque<TFileDialogResult> fileAnswers;  // none left: the dialog is cancelled
   std::deque<std::function<int(TDialog&)>> dialogScripts;  // none left: the dialog is cancelled
+  // The long-text editor: each script gets the text and changes it; false cancels. None left: cancelled.
+  std::deque<std::function<bool(std::string*)>> textScripts;
 
   // --- what was asked
   std::vector<TMessageBoxRequest> boxes;
   std::vector<TFileDialogRequest> fileDialogs;
   std::vector<int> dialogs;  // template ids
   std::vector<HelpCall> help;
+  std::vector<TTextEditRequest> textEdits;
 
   int MessageBox(const TMessageBoxRequest& r) override {
     boxes.push_back(r);
@@ -64,6 +67,15 @@ public:
   }
   void Help(TWindow*, const std::string& file, unsigned command, unsigned long) override {
     help.push_back({file, command});
+  }
+
+  bool EditText(const TTextEditRequest& r, std::string* text) override {
+    textEdits.push_back(r);
+    if (textScripts.empty()) return false;
+    auto script = textScripts.front();
+    textScripts.pop_front();
+    *text = r.text;
+    return script(text);
   }
 
   void AnswerFile(const std::string& path) { fileAnswers.push_back({true, path, 2}); }
