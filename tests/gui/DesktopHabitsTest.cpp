@@ -115,11 +115,11 @@ TEST_F(Habits, ShortcutsShownInTheMenusRunTheirCommandsFromAString) {
       {"help", 501, "F1", Qt::Key_F1, Qt::NoModifier,
        [](Program& p) { return p.responder.help.size() == 1 && p.responder.help[0].command == HELP_INDEX; }},
       {"insert text", 101, "Ctrl+1", Qt::Key_1, Qt::ControlModifier,
-       [](Program& p) { return p.doc().numRows == 4 && p.row(2).Type == 1; }},
+       [](Program& p) { return p.rows() == 4 && p.row(2).Type == 1; }},
       {"insert lyric", 105, "Ctrl+5", Qt::Key_5, Qt::ControlModifier,
-       [](Program& p) { return p.doc().numRows == 4 && p.row(2).Type == 5; }},
+       [](Program& p) { return p.rows() == 4 && p.row(2).Type == 5; }},
       {"insert cue point", 107, "Ctrl+7", Qt::Key_7, Qt::ControlModifier,
-       [](Program& p) { return p.doc().numRows == 4 && p.row(2).Type == 7; }},
+       [](Program& p) { return p.rows() == 4 && p.row(2).Type == 7; }},
       {"other types", 108, "Ctrl+8", Qt::Key_8, Qt::ControlModifier,
        [](Program& p) { return p.responder.dialogs == std::vector<int>{203}; }},
       {"delete", 300, "Ctrl+Shift+Del", Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier,
@@ -131,12 +131,13 @@ TEST_F(Habits, ShortcutsShownInTheMenusRunTheirCommandsFromAString) {
     Program p;
     EXPECT_EQ(p.frame()->MenuItemShortcut(c.id), c.shown);
     p.Open(song);
-    TStrEdit* first = p.row(1).TextEdit;
+    TStrEdit* first = p.edit(1);
     p.Click(first);
     p.responder.boxAnswers.push_back(IDNO);  // Delete's question
     PressKeys(c.key, c.mods);
     EXPECT_TRUE(c.ran(p));
     EXPECT_EQ(first->GetWindowText(), "one") << "the key reached the string as text";
+    EXPECT_EQ(p.shown(1), "one");
   }
 }
 
@@ -164,8 +165,8 @@ TEST_F(Habits, TitleMarksUnsavedChangesAndKeepsTheCaptionAsSet) {
     EXPECT_EQ(p.frame()->GetWindowText(), caption);
     EXPECT_EQ(ShownTitle(p), caption);
 
-    p.Focus(p.row(1).TextEdit);
-    p.Type(p.row(1).TextEdit, "!");
+    p.Focus(p.edit(1));
+    p.Type(p.edit(1), "!");
     EXPECT_EQ(p.frame()->GetWindowText(), caption);
     EXPECT_EQ(ShownTitle(p), caption + "*");
 
@@ -174,7 +175,7 @@ TEST_F(Habits, TitleMarksUnsavedChangesAndKeepsTheCaptionAsSet) {
     ASSERT_TRUE(fs::exists(songs.Path("copy.mid")));
     EXPECT_EQ(ShownTitle(p), caption) << "saved";
 
-    p.Type(p.row(1).TextEdit, "?");
+    p.Type(p.edit(1), "?");
     p.responder.CancelFile();  // Save As chosen, then cancelled: still unsaved
     p.Command(kSaveAs);
     EXPECT_EQ(ShownTitle(p), caption + "*");
@@ -251,7 +252,7 @@ TEST_F(Habits, SongOnTheCommandLineOpensAtStartUpOrTheProgramSaysWhyNot) {
     Program p(song);
     EXPECT_EQ(p.doc().fileName, song);
     EXPECT_EQ(p.frame()->GetWindowText(), "Palimar: " + song);
-    EXPECT_EQ(p.doc().numRows, 3);
+    EXPECT_EQ(p.rows(), 3);
     EXPECT_EQ(p.app->welcome, nullptr);
     EXPECT_TRUE(p.responder.boxes.empty());
     EXPECT_EQ(RecentSongs(), std::vector<std::string>{song});
@@ -279,7 +280,7 @@ TEST_F(Habits, DroppingASongOnTheWindowOpensItAfterTheUnsavedQuestion) {
       songs.Write("second.mid", SongBuilder().header(0, 1, 96).track(Track().text(0, 5, "la").endOfTrack()));
   Program p;
   p.Open(first);
-  TStrEdit* edit = p.row(1).TextEdit;
+  TStrEdit* edit = p.edit(1);
   p.Focus(edit);
   p.Type(edit, "+");
 
@@ -289,6 +290,7 @@ TEST_F(Habits, DroppingASongOnTheWindowOpensItAfterTheUnsavedQuestion) {
                                        QUrl::fromLocalFile(QString::fromStdString(first))}));
   EXPECT_FALSE(DropOn(edit->Widget(), {QUrl("https://example.org/song.mid")}));
   EXPECT_EQ(edit->GetWindowText(), "+one");
+  EXPECT_EQ(p.shown(1), "+one");
   EXPECT_TRUE(p.responder.boxes.empty());
 
   // One song dropped on the string: the unsaved question first; Cancel keeps everything.
@@ -305,8 +307,8 @@ TEST_F(Habits, DroppingASongOnTheWindowOpensItAfterTheUnsavedQuestion) {
   EXPECT_EQ(p.doc().fileName, second);
   EXPECT_EQ(p.frame()->GetWindowText(), "Palimar: " + second);
   EXPECT_EQ(ShownTitle(p), "Palimar: " + second);
-  ASSERT_EQ(p.doc().numRows, 2);
-  EXPECT_EQ(p.row(1).TextEdit->GetWindowText(), "la");
+  ASSERT_EQ(p.rows(), 2);
+  EXPECT_EQ(p.edit(1)->GetWindowText(), "la");
   EXPECT_EQ(RecentSongs(), (std::vector<std::string>{second, first}));
 }
 
@@ -359,14 +361,15 @@ TEST_F(Habits, RecentSongAsksAboutUnsavedChangesFirst) {
   Program p;
   p.Open(b);
   p.Open(a);
-  p.Focus(p.row(1).TextEdit);
-  p.Type(p.row(1).TextEdit, "x");
+  p.Focus(p.edit(1));
+  p.Type(p.edit(1), "x");
   p.responder.boxAnswers = {IDCANCEL};
   p.Command(kFirstRecent + 1);
   ASSERT_EQ(p.responder.boxes.size(), 1u);
   EXPECT_EQ(p.responder.boxes[0].caption, "Open File");
   EXPECT_EQ(p.doc().fileName, a);
-  EXPECT_EQ(p.row(1).TextEdit->GetWindowText(), "xone");
+  EXPECT_EQ(p.edit(1)->GetWindowText(), "xone");
+  EXPECT_EQ(p.shown(1), "xone");
   p.responder.boxAnswers = {IDNO};
   p.Command(kFirstRecent + 1);
   EXPECT_EQ(p.doc().fileName, b);
@@ -463,7 +466,7 @@ TEST_F(Habits, AShortcutPressedInAFieldSettlesItAsTheMenuDoes) {
   auto run = [&](bool byKey) {
     Program p;
     p.Open(song);
-    p.Click(p.row(1).TextEdit);  // the row chosen for the insert
+    p.Click(p.edit(1));  // the row chosen for the insert
     TEdit* measure = p.app->measureSpinner->edit;
     Outcome o{};
     for (const char* typed : {"0", "2"}) {  // out of range: refused with a warning; then in range
@@ -477,7 +480,7 @@ TEST_F(Habits, AShortcutPressedInAFieldSettlesItAsTheMenuDoes) {
       }
     }
     for (const TMessageBoxRequest& b : p.responder.boxes) o.boxes.push_back(b.text);
-    o.rows = p.doc().numRows;
+    o.rows = p.rows();
     o.insertedType = p.row(2).Type;
     o.insertedTime = p.row(2).Time;
     return o;

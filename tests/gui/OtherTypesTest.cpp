@@ -86,12 +86,16 @@ TEST(OtherTypes, InsertsTheChosenTypeIntoTheChosenRowsTrack) {
       EXPECT_EQ(p.doc().modified, 0);
       continue;
     }
-    ASSERT_EQ(p.doc().numRows, static_cast<int>(before.size()) + 1);
+    ASSERT_EQ(p.rows(), static_cast<int>(before.size()) + 1);
     const MFRow& added = p.row(c.newRow);
     EXPECT_EQ(added.Type, c.insertedType);
     EXPECT_EQ(added.Time, 384u);
-    EXPECT_EQ(added.TypeCtl->GetWindowText(), "Type " + std::to_string(c.insertedType));
-    EXPECT_EQ(added.TextEdit->GetWindowText(), "A New String");
+    EXPECT_EQ(p.bytes(c.newRow), "A New String");
+    ASSERT_NE(p.win()->TypeControlOf(c.newRow), nullptr) << "the new row is on screen";
+    EXPECT_EQ(p.win()->TypeControlOf(c.newRow)->GetWindowText(), "Type " + std::to_string(c.insertedType));
+    ASSERT_NE(p.win()->EditOf(c.newRow), nullptr);
+    EXPECT_EQ(p.win()->EditOf(c.newRow)->GetWindowText(), "A New String");
+    EXPECT_TRUE(RowControlsOwnedOnce(p));
   }
 }
 
@@ -145,7 +149,7 @@ TEST(OtherTypes, StartsAfreshEachTime) {
   }
   EXPECT_EQ(openedWith, (std::vector<int>{0, 0}));
   // Each went directly after the chosen string, which kept the focus.
-  ASSERT_EQ(p.doc().numRows, 6);
+  ASSERT_EQ(p.rows(), 6);
   EXPECT_EQ(p.row(3).Type, 10);
   EXPECT_EQ(p.row(4).Type, 9);
 }
