@@ -64,7 +64,7 @@ TEST(Insert, PlacesTheNewRowInTimeOrderOrRefusesWithTheReason) {
     SCOPED_TRACE(c.name);
     Program p;
     OpenSong(p, path);
-    ASSERT_EQ(p.doc().numRows, 12);
+    ASSERT_EQ(p.rows(), 12);
     TWindow* chosen = ChooseRow(p, c.chosenRow);
     SetMBC(p, c.m, c.b, c.c);
     ASSERT_EQ(TWindow::GetFocus(), chosen) << "Enter in a spinner gives the focus back";
@@ -92,8 +92,11 @@ TEST(Insert, PlacesTheNewRowInTimeOrderOrRefusesWithTheReason) {
     }
 
     EXPECT_TRUE(boxes.boxes.empty());
-    ASSERT_EQ(p.doc().numRows, 13);
-    EXPECT_EQ(p.win()->Scroller->YRange, 14);
+    ASSERT_EQ(p.rows(), 13);
+    // Every row fits in the window: the view does not scroll.
+    ASSERT_GE(p.win()->RowsInView(), 13);
+    EXPECT_EQ(p.win()->Scroller->YRange, 0);
+    EXPECT_EQ(p.win()->Scroller->YPos, 0);
     const int n = c.newRow;
     const int type = c.command - 100;
     char position[32];
@@ -105,7 +108,9 @@ TEST(Insert, PlacesTheNewRowInTimeOrderOrRefusesWithTheReason) {
     expected.push_back(expectedNew);
     for (size_t k = static_cast<size_t>(n); k < before.size(); ++k) expected.push_back(before[k].MovedBy(30));
     EXPECT_EQ(after, expected);
-    EXPECT_TRUE(p.row(n).TextEdit->IsWindowVisible());
+    ASSERT_NE(p.win()->EditOf(n), nullptr);
+    EXPECT_TRUE(p.win()->EditOf(n)->IsWindowVisible());
+    EXPECT_EQ(p.win()->EditOf(n)->GetWindowText(), "A New String");
     EXPECT_TRUE(RowControlsOwnedOnce(p));
     EXPECT_EQ(p.doc().modified, 1);
   }
@@ -147,7 +152,7 @@ TEST(Insert, NeedsAChosenStringOrTrack) {
   p.Focus(p.win());
   p.Command(105);
   EXPECT_EQ(p.responder.LastBoxText(), "Click on a text string or a track");
-  EXPECT_EQ(p.doc().numRows, 12);
+  EXPECT_EQ(p.rows(), 12);
 
   // A track button that lost its check is no longer a choice, although it has the focus.
   TButton* track3 = TrackButton(p, 8);
@@ -156,32 +161,42 @@ TEST(Insert, NeedsAChosenStringOrTrack) {
   p.Command(105);
   EXPECT_EQ(p.responder.boxes.size(), 2u);
   EXPECT_EQ(p.responder.LastBoxText(), "Click on a text string or a track");
-  EXPECT_EQ(p.doc().numRows, 12);
+  EXPECT_EQ(p.rows(), 12);
 }
 
-TEST(Insert, TheTableHoldsTwoHundredRows) {
-  // One track row and 198 strings: the 200th row fits, a 201st does not.
+TEST(Insert, GoesOnPastTwoHundredRows) {
+  // One track row and 198 strings: the 200th and 201st rows go in like any other; the table that
+  // once ended at 200 rows refuses nothing.
   Track t;
   for (int i = 0; i < 198; ++i) t.text(0, 1, "s" + std::to_string(i));
   SongBuilder s;
   s.header(0, 1, 96).track(t.endOfTrack());
   Program p;
   OpenSong(p, WriteSong(s, "full.mid"));
-  ASSERT_EQ(p.doc().numRows, 199);
-  ChooseRow(p, 198);  // spinners at 1/1/0: time 0, the last string's time
+  ASSERT_EQ(p.rows(), 199);
+  TWindow* chosen = ChooseRow(p, 198);  // spinners at 1/1/0: time 0, the last string's time
 
   p.Command(101);
-  ASSERT_EQ(p.doc().numRows, 200);
-  EXPECT_TRUE(p.responder.boxes.empty());
-  EXPECT_EQ(p.row(199).TextEdit->GetWindowText(), "A New String");
-
-  const std::vector<RowView> before = Rows(p);
+  ASSERT_EQ(p.rows(), 200);
   p.Command(101);
-  ASSERT_EQ(p.responder.boxes.size(), 1u);
-  EXPECT_EQ(p.responder.boxes[0].text, "Too many messages");
-  EXPECT_EQ(p.responder.boxes[0].caption, "");
-  EXPECT_EQ(p.responder.boxes[0].type, MB_OK | MB_ICONEXCLAMATION);
-  EXPECT_EQ(Rows(p), before);
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+  ASSERT_EQ(p.rows(), 201);
+  // Each went in directly after the chosen string, which kept the focus.
+  for (int r : {199, 200}) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(p.row(r).Type, 1);
+    EXPECT_EQ(p.bytes(r), "A New String");
+  }
+  EXPECT_EQ(p.bytes(198), "s197");
+  EXPECT_EQ(TWindow::GetFocus(), chosen);
+  EXPECT_EQ(p.win()->FindFocusedRow(TWindow::GetFocus()), 198);
+  // The view reaches the 201st row: scrolled to its end, the last row shows at the bottom.
+  EXPECT_EQ(p.win()->Scroller->YRange, 201 - p.win()->RowsInView());
+  p.win()->Scroller->ScrollTo(0, p.win()->Scroller->YRange);
+  ProcessEvents();
+  ASSERT_NE(p.win()->EditOf(200), nullptr);
+  EXPECT_EQ(p.win()->EditOf(200)->GetWindowText(), "A New String");
+  EXPECT_TRUE(RowControlsOwnedOnce(p));
 }
 
 TEST(Editing, EveryCommandNeedsAnOpenSong) {
@@ -194,6 +209,6 @@ TEST(Editing, EveryCommandNeedsAnOpenSong) {
     EXPECT_EQ(p.responder.boxes[0].text, "No file open");
     EXPECT_EQ(p.responder.boxes[0].caption, "MF Error");
     EXPECT_TRUE(p.responder.dialogs.empty()) << "the Other Types dialog is not shown";
-    EXPECT_EQ(p.doc().numRows, 0);
+    EXPECT_EQ(p.rows(), 0);
   }
 }
