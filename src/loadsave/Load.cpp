@@ -160,6 +160,11 @@ bool TMyWindow::LoadSong(const std::string& path) {
     return false;
   }
   SongDocument song;
+  // A file with no header chunk (an empty one) names no format, tracks or division: the values of
+  // the song before stay, so that Info and Insert never meet a division of 0 they did not have.
+  song.format = doc.format;
+  song.numTracks = doc.numTracks;
+  song.cpq = doc.cpq;
   std::string message;
   if (!ReadSong(std::move(bytes), song, &message)) {
     ErrorBox(message);

@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 
 #include <QLineEdit>
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "GuiSongs.h"
+#include "Karaoke.h"
 
 namespace {
 
@@ -18,20 +21,38 @@ std::vector<unsigned char> FileBytes(const std::string& path) {
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Every control of every row exists on screen.
+// Every row in sight has the controls of its kind on screen, and no row above the view has any.
 void ExpectRowsShown(const Program& p) {
-  for (int r = 0; r < p.doc().numRows; ++r) {
+  const TMyWindow* w = p.win();
+  const int first = static_cast<int>(w->Scroller->YPos);
+  const int last = std::min(p.rows(), first + w->RowsInView());
+  for (int r = 0; r < first; ++r) EXPECT_EQ(w->TypeControlOf(r), nullptr) << "row " << r << " is above the view";
+  for (int r = first; r < last; ++r) {
     SCOPED_TRACE("row " + std::to_string(r));
     const MFRow& row = p.row(r);
-    ASSERT_NE(row.TypeCtl, nullptr);
-    EXPECT_TRUE(row.TypeCtl->IsWindowVisible());
-    if (row.Type == TRACKNUMTYPE) continue;
-    ASSERT_NE(row.MBCLabel, nullptr);
-    EXPECT_TRUE(row.MBCLabel->IsWindowVisible());
-    if (row.Type == TIMESIGTYPE) continue;
-    ASSERT_NE(row.TextEdit, nullptr);
-    EXPECT_TRUE(row.TextEdit->IsWindowVisible());
+    const TControl* type = w->TypeControlOf(r);
+    ASSERT_NE(type, nullptr);
+    EXPECT_TRUE(type->IsWindowVisible());
+    EXPECT_EQ(w->TrackButtonOf(r) != nullptr, row.Type == TRACKNUMTYPE);
+    EXPECT_EQ(w->PositionLabelOf(r) != nullptr, row.Type != TRACKNUMTYPE);
+    EXPECT_EQ(w->EditOf(r) != nullptr, row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE);
+    if (const TStatic* l = w->PositionLabelOf(r)) EXPECT_TRUE(l->IsWindowVisible());
+    if (const TStrEdit* e = w->EditOf(r)) EXPECT_TRUE(e->IsWindowVisible());
   }
+}
+
+// The track buttons a person sees: one for each track row in sight, each titled for its track.
+int VisibleTrackButtons(const Program& p) {
+  int n = 0;
+  for (TWindow* c : p.win()->Children())
+    if (dynamic_cast<TRadioButton*>(c) && c->IsWindowVisible()) ++n;
+  return n;
+}
+int TrackRowsInSight(const Program& p) {
+  const int first = static_cast<int>(p.win()->Scroller->YPos);
+  int n = 0;
+  for (int r = first; r < std::min(p.rows(), first + p.win()->RowsInView()); ++r) n += p.row(r).Type == TRACKNUMTYPE;
+  return n;
 }
 
 TEST(Load, RowsLabelsButtonsAndHeaderOfASong) {
@@ -120,10 +141,14 @@ TEST(Load, RowsLabelsButtonsAndHeaderOfASong) {
     EXPECT_EQ(p.doc().lastMeasure, c.lastMeasure);
     EXPECT_EQ(p.doc().fileName, path);
     EXPECT_EQ(p.frame()->GetWindowText(), "Palimar: " + path);
-    int tracks = 0;
-    for (const SeenRow& r : c.rows) tracks += r.type == TRACKNUMTYPE;
-    EXPECT_EQ(RadioButtonCount(p), tracks);
-    EXPECT_EQ(static_cast<int>(p.win()->RBList.size()), tracks);
+    // One button for each track row in sight, titled as its row, and no other.
+    EXPECT_EQ(VisibleTrackButtons(p), TrackRowsInSight(p));
+    for (int r = 0; r < p.rows(); ++r)
+      if (p.row(r).Type == TRACKNUMTYPE) {
+        SCOPED_TRACE("track row " + std::to_string(r));
+        ASSERT_NE(p.trackButton(r), nullptr);
+        EXPECT_EQ(p.trackButton(r)->GetWindowText(), c.rows[static_cast<size_t>(r)].kind);
+      }
   }
 }
 
@@ -133,12 +158,14 @@ TEST(Load, AZeroByteShowsAsASpaceAndTheStringKeepsItsLength) {
       dir.Write("zero.mid", SongBuilder().header(0, 1, 120).track(Track().meta(0, 1, {'a', 0, 'b', 0}).endOfTrack()));
   Program p;
   p.Open(path);
-  ASSERT_EQ(p.doc().numRows, 2);
-  auto* edit = qobject_cast<QLineEdit*>(p.row(1).TextEdit->Widget());
+  ASSERT_EQ(p.rows(), 2);
+  ASSERT_NE(p.edit(1), nullptr);
+  auto* edit = qobject_cast<QLineEdit*>(p.edit(1)->Widget());
   ASSERT_NE(edit, nullptr);
   EXPECT_EQ(edit->text(), QString("a b "));
   // Left alone, the string still holds the event's own bytes, so a save writes them unchanged.
-  EXPECT_EQ(p.row(1).TextEdit->GetWindowText(), std::string("a\0b\0", 4));
+  EXPECT_EQ(p.row(1).text.bytes, std::string("a\0b\0", 4));
+  EXPECT_EQ(p.bytes(1), std::string("a\0b\0", 4));
 }
 
 TEST(Load, TheExampleSongOpens) {
@@ -152,7 +179,6 @@ TEST(Load, TheExampleSongOpens) {
   EXPECT_EQ(p.doc().numTracks, 3);
   EXPECT_EQ(p.doc().cpq, 480);
   EXPECT_EQ(p.doc().lastMeasure, 8);
-  EXPECT_EQ(RadioButtonCount(p), 3);
   std::vector<SeenRow> rows = SeenRows(p);
   ASSERT_EQ(rows.size(), 32u);
   EXPECT_EQ(rows[1], TextRow(3, "    1/ 1/   0", "Seq/Trk Name", "Palimar Example"));
@@ -189,7 +215,7 @@ TEST(Load, TheOpenDialogStartsInTheSongsFolderWithTheMidiFilter) {
   EXPECT_EQ(p.responder.fileDialogs[2].initialName, path);
   // The cancelled Open changed nothing.
   EXPECT_EQ(p.doc().fileName, path);
-  EXPECT_EQ(p.doc().numRows, 2);
+  EXPECT_EQ(p.rows(), 2);
   EXPECT_EQ(p.frame()->GetWindowText(), "Palimar: " + path);
 }
 
@@ -209,7 +235,9 @@ TEST(Load, ALongPathIsShortenedAtItsStartInTheCaption) {
   EXPECT_TRUE(path.ends_with(tail)) << caption;
 }
 
-TEST(Load, AFullTableShowsTwoHundredRowsAndOneWarning) {
+TEST(Load, ThousandsOfStringsAllGetRowsAndNoWarning) {
+  // Once a table of 200 rows took the first 199 lyrics, warned "Too many messages" and gave the
+  // track after them no row: every string of every track has its row now, and nothing is said.
   Track many;
   for (int i = 0; i < 5000; ++i) many.text(10, 5, "syl" + std::to_string(i));
   many.endOfTrack();
@@ -217,36 +245,100 @@ TEST(Load, AFullTableShowsTwoHundredRowsAndOneWarning) {
   std::string path = dir.Write("karaoke.mid", SongBuilder()
                                                   .header(1, 2, 96)
                                                   .track(many)
-                                                  // a track that starts when the table is full
+                                                  // a track after the first 200 rows
                                                   .track(Track().text(0, 3, "late").endOfTrack()));
   Program p;
   p.Open(path);
-  EXPECT_EQ(p.doc().numRows, 200);
-  ASSERT_EQ(p.responder.boxes.size(), 1u);
-  const TMessageBoxRequest& box = p.responder.boxes[0];
-  EXPECT_EQ(box.text, "Too many messages");
-  EXPECT_EQ(box.caption, "");
-  EXPECT_EQ(box.type, static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
-  EXPECT_EQ(box.owner, p.win());
-  EXPECT_EQ(Seen(p.row(199)), TextRow(5, "    6/ 1/  70", "Lyric", "syl198"));
-  // The late track got neither a row nor a button; what did not fit is remembered for saving.
-  EXPECT_EQ(RadioButtonCount(p), 1);
-  EXPECT_EQ(p.win()->RBList.size(), 1u);
-  EXPECT_EQ(p.win()->overflowTrack, 0);
-  EXPECT_EQ(p.win()->overflowText, 199);
-  // Every track was read to its end: the song's length is known.
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+  ASSERT_EQ(p.rows(), 5003);
+  for (int i = 0; i < 5000; ++i) {
+    ASSERT_EQ(p.row(1 + i).Type, 5) << "syl" << i;
+    ASSERT_EQ(p.shown(1 + i), "syl" + std::to_string(i));
+    ASSERT_EQ(p.row(1 + i).Time, 10u * static_cast<uint32_t>(i + 1));
+  }
+  // Rows read off their controls, scrolled to as a person would; 96 clicks a quarter, 384 a measure.
+  EXPECT_EQ(Seen(p, 199), TextRow(5, "    6/ 1/  70", "Lyric", "syl198"));
+  ASSERT_NE(p.edit(200), nullptr);
+  EXPECT_EQ(Seen(p, 200), TextRow(5, "    6/ 1/  80", "Lyric", "syl199"));
+  ASSERT_NE(p.edit(5000), nullptr);
+  EXPECT_EQ(p.edit(5000)->GetWindowText(), "syl4999");
+  EXPECT_EQ(p.mbcLabel(5000)->GetWindowText(), "  131/ 1/  80");
+  EXPECT_EQ(Seen(p, 5000), TextRow(5, "  131/ 1/  80", "Lyric", "syl4999"));
+  ASSERT_NE(p.trackButton(5001), nullptr);
+  EXPECT_EQ(Seen(p, 5001), TrackRow(2));
+  EXPECT_EQ(p.trackButton(5001)->GetWindowText(), "Track 2");
+  ASSERT_NE(p.edit(5002), nullptr);
+  EXPECT_EQ(Seen(p, 5002), TextRow(3, "    1/ 1/   0", "Seq/Trk Name", "late"));
   EXPECT_EQ(p.doc().lastMeasure, 5000 * 10 / 384 + 1);
+  // The view scrolls no further than the last row at the bottom of the window.
+  EXPECT_EQ(p.win()->Scroller->YRange, 5003 - p.win()->RowsInView());
 
-  // The next song is counted afresh: its own overflow, if any, gets its own single warning.
+  // Opened again, from wherever the view was: every row again, no box, from the first row.
   p.Open(path);
-  EXPECT_EQ(p.responder.boxes.size(), 2u);
-  EXPECT_EQ(p.doc().numRows, 200);
-  EXPECT_EQ(RadioButtonCount(p), 1);
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+  EXPECT_EQ(p.rows(), 5003);
+  EXPECT_EQ(p.win()->Scroller->YPos, 0);
+  EXPECT_EQ(VisibleTrackButtons(p), 1);
 }
 
-TEST(Load, ATimeSignaturePastAFullTableStillSetsTheMeter) {
-  // The track's row and 199 lyrics fill the table; a 2/4 in measure 3 (click 768 at 96 clicks a
-  // quarter) gets no row, but the song goes on in 2/4: 1920 clicks later is 10 measures on.
+TEST(Load, KaraokeSongsShowEverySyllableInOrder) {
+  struct Case {
+    const char* name;
+    int syllables;
+  };
+  const Case cases[] = {{"300 syllables", 300}, {"1,200 syllables", 1200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    std::string path = dir.Write("song.kar", karaoke::Song(c.syllables));
+    Program p;
+    p.Open(path);
+    EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+
+    // Every row, in the order of the song: 480 clicks a quarter in 4/4, a syllable an eighth apart
+    // from measure 2 on, so syllable n stands in measure 2 + n / 8.
+    std::vector<SeenRow> expected = {TrackRow(1), TextRow(3, "    1/ 1/   0", "Seq/Trk Name", "Karaoke Song"),
+                                     MeterRow("    1/ 1/   0", "Time Signature: 4/4"), TrackRow(2),
+                                     TextRow(3, "    1/ 1/   0", "Seq/Trk Name", "Words")};
+    for (const char* header : {"@KMIDI KARAOKE FILE", "@V0100", "@TKaraoke Song", "@TTest Singer"})
+      expected.push_back(TextRow(1, "    1/ 1/   0", "Text", header));
+    for (int n = 0; n < c.syllables; ++n) {
+      char mbc[16];
+      std::snprintf(mbc, sizeof mbc, "%5d/%2d/%4d", 2 + n / 8, 1 + n % 8 / 2, n % 2 * 240);
+      expected.push_back(TextRow(1, mbc, "Text", karaoke::Syllable(n)));
+    }
+    expected.push_back(TrackRow(3));
+    expected.push_back(TextRow(3, "    1/ 1/   0", "Seq/Trk Name", "Melody"));
+    ASSERT_EQ(static_cast<int>(expected.size()), karaoke::RowCount(c.syllables));
+    EXPECT_EQ(SeenRows(p), expected);
+    for (int n = 0; n < c.syllables; ++n)
+      ASSERT_EQ(p.row(karaoke::SyllableRow(n)).Time, karaoke::SyllableTime(n)) << "syllable " << n;
+
+    // The last syllable, far past row 200, as a person reads it once scrolled there.
+    const int last = karaoke::SyllableRow(c.syllables - 1);
+    ASSERT_GT(last, 200);
+    ASSERT_NE(p.edit(last), nullptr);
+    EXPECT_EQ(p.edit(last)->GetWindowText(), karaoke::Syllable(c.syllables - 1));
+    EXPECT_TRUE(p.edit(last)->IsWindowVisible());
+    EXPECT_EQ(p.mbcLabel(last)->GetWindowText(), expected[static_cast<size_t>(last)].mbc);
+    EXPECT_EQ(p.typeCtl(last)->GetWindowText(), "Text");
+    ExpectRowsShown(p);
+    // Row 200 and the row after it, the first that the old table had no place for.
+    for (int r : {199, 200, 201}) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      ASSERT_NE(p.edit(r), nullptr);
+      EXPECT_EQ(p.edit(r)->GetWindowText(), expected[static_cast<size_t>(r)].text);
+      EXPECT_EQ(p.mbcLabel(r)->GetWindowText(), expected[static_cast<size_t>(r)].mbc);
+    }
+    // The melody track's button, the last track row.
+    ASSERT_NE(p.trackButton(last + 1), nullptr);
+    EXPECT_EQ(p.trackButton(last + 1)->GetWindowText(), "Track 3");
+  }
+}
+
+TEST(Load, ATimeSignatureAfterTwoHundredRowsHasItsRow) {
+  // 199 lyrics, then a 2/4 in measure 3 (click 768 at 96 clicks a quarter) as the 201st row: it has
+  // its row and label, and the song goes on in 2/4: 1920 clicks later is 10 measures on.
   Track track;
   for (int i = 0; i < 199; ++i) track.text(0, 5, "syl");
   track.timeSignature(768, 2, 2).text(1920, 5, "late").endOfTrack();
@@ -254,8 +346,14 @@ TEST(Load, ATimeSignaturePastAFullTableStillSetsTheMeter) {
   std::string path = dir.Write("full.mid", SongBuilder().header(0, 1, 96).track(track));
   Program p;
   p.Open(path);
-  ASSERT_EQ(p.doc().numRows, 200);
-  EXPECT_EQ(p.responder.boxes.size(), 1u);
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+  ASSERT_EQ(p.rows(), 202);
+  EXPECT_EQ(Seen(p, 199), TextRow(5, "    1/ 1/   0", "Lyric", "syl"));
+  EXPECT_EQ(Seen(p, 200), MeterRow("    3/ 1/   0", "Time Signature: 2/4"));
+  ASSERT_NE(p.mbcLabel(200), nullptr);
+  EXPECT_EQ(p.mbcLabel(200)->GetWindowText(), "    3/ 1/   0");
+  EXPECT_EQ(p.typeCtl(200)->GetWindowText(), "Time Signature: 2/4");
+  EXPECT_EQ(Seen(p, 201), TextRow(5, "   13/ 1/   0", "Lyric", "late"));
   EXPECT_EQ(p.doc().TSMap, (std::vector<TS>{{2, 4, 4}, {13, 2, 4}}));
   EXPECT_EQ(p.doc().lastMeasure, 13);  // in 4/4 all along it would be 8
 }
@@ -296,9 +394,11 @@ TEST(Load, ABadOrMissingFileLeavesThePreviousSongOnScreen) {
     SCOPED_TRACE(c.name);
     Program p;
     p.Open(good);
-    ASSERT_EQ(p.doc().numRows, 4);
+    ASSERT_EQ(p.rows(), 4);
     const std::vector<SeenRow> before = SeenRows(p);
-    const MFRow row3 = p.row(3);
+    const TStrEdit* edit3 = p.win()->EditOf(3);
+    const TStatic* label3 = p.win()->PositionLabelOf(3);
+    ASSERT_NE(edit3, nullptr);
     const std::string caption = p.frame()->GetWindowText();
 
     std::string name = "bad" + std::to_string(n++) + ".mid";
@@ -317,10 +417,10 @@ TEST(Load, ABadOrMissingFileLeavesThePreviousSongOnScreen) {
     EXPECT_EQ(box.type, c.type);
     // The same rows with the same controls, one set of track buttons, the old caption and name.
     EXPECT_EQ(SeenRows(p), before);
-    EXPECT_EQ(p.row(3).TextEdit, row3.TextEdit);
-    EXPECT_EQ(p.row(3).MBCLabel, row3.MBCLabel);
-    EXPECT_TRUE(p.row(3).TextEdit->IsWindowVisible());
-    EXPECT_EQ(RadioButtonCount(p), 2);
+    EXPECT_EQ(p.win()->EditOf(3), edit3);
+    EXPECT_EQ(p.win()->PositionLabelOf(3), label3);
+    EXPECT_TRUE(edit3->IsWindowVisible());
+    EXPECT_EQ(VisibleTrackButtons(p), 2);
     EXPECT_EQ(p.doc().fileName, good);
     EXPECT_EQ(p.frame()->GetWindowText(), caption);
     EXPECT_EQ(p.doc().cpq, 480);
@@ -346,8 +446,9 @@ TEST(Load, AnEmptyFileEmptiesTheViewAndKeepsTheHeaderValues) {
   p.Open(good);
   p.Open(empty);
   EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
-  EXPECT_EQ(p.doc().numRows, 0);
-  EXPECT_EQ(RadioButtonCount(p), 0);
+  EXPECT_EQ(p.rows(), 0);
+  EXPECT_EQ(VisibleTrackButtons(p), 0);
+  EXPECT_EQ(p.win()->EditOf(0), nullptr);
   EXPECT_EQ(p.doc().format, 1);
   EXPECT_EQ(p.doc().numTracks, 1);
   EXPECT_EQ(p.doc().cpq, 480);
@@ -358,14 +459,15 @@ TEST(Load, AnEmptyFileEmptiesTheViewAndKeepsTheHeaderValues) {
 TEST(Load, ANewSongOpensAtItsFirstRow) {
   struct Case {
     const char* name;
-    bool songBefore;  // else the welcome picture was scrolled
+    bool songBefore;  // else the welcome picture was shown
     long scrolledBefore;
   };
   const Case cases[] = {
       {"a song scrolled by 10 rows", true, 10},
       {"a song scrolled by 1 row", true, 1},
       {"a song not scrolled", true, 0},
-      {"the welcome picture scrolled by 5 rows", false, 5},
+      // With no song there is nothing to scroll: the view stays at its top.
+      {"the welcome picture, tried to scroll by 5 rows", false, 5},
   };
   Track longTrack;
   for (int i = 0; i < 30; ++i) longTrack.text(96, 1, "t" + std::to_string(i));
@@ -378,13 +480,19 @@ TEST(Load, ANewSongOpensAtItsFirstRow) {
     Program p;
     if (c.songBefore) p.Open(first);
     p.win()->Scroller->ScrollTo(0, c.scrolledBefore);
-    ASSERT_EQ(p.win()->Scroller->YPos, c.scrolledBefore);
+    ASSERT_EQ(p.win()->Scroller->YPos, c.songBefore ? c.scrolledBefore : 0);
+    if (!c.songBefore) EXPECT_EQ(p.win()->Scroller->YRange, 0);
     p.Open(second);
     EXPECT_EQ(p.win()->Scroller->YPos, 0);
     // Every control stands in its own slot, the first track's button at the top.
-    EXPECT_EQ(p.row(0).TypeCtl->GetRectInParent().top, 20);
-    EXPECT_EQ(p.row(2).MBCLabel->GetRectInParent().top, 2 * ROWHEIGHT + 20);
-    EXPECT_EQ(p.row(2).TextEdit->GetRectInParent().top, 2 * ROWHEIGHT + 16);
+    const TMyWindow* w = p.win();
+    ASSERT_NE(w->TypeControlOf(0), nullptr);
+    ASSERT_NE(w->PositionLabelOf(2), nullptr);
+    ASSERT_NE(w->EditOf(2), nullptr);
+    EXPECT_EQ(w->TypeControlOf(0)->GetRectInParent().top, 20);
+    EXPECT_EQ(w->PositionLabelOf(2)->GetRectInParent().top, 2 * ROWHEIGHT + 20);
+    EXPECT_EQ(w->EditOf(2)->GetRectInParent().top, 2 * ROWHEIGHT + 16);
+    EXPECT_EQ(w->EditOf(2)->GetWindowText(), "b");
   }
 }
 

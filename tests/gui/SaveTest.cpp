@@ -9,8 +9,12 @@
 #include <tuple>
 
 #include "Application.h"
+#include "EditingSupport.h"
 #include "GuiHarness.h"
+#include "Karaoke.h"
 #include "MidiBytes.h"
+#include "ReadSong.h"
+#include "RowText.h"
 #include "Save.h"
 #include "SongBuilder.h"
 
@@ -105,7 +109,8 @@ void SaveAsTo(Program& p, const std::string& dest) {
 }
 
 void TypeInto(Program& p, int row, const std::string& text) {
-  TStrEdit* edit = p.row(row).TextEdit;
+  TStrEdit* edit = p.edit(row);
+  ASSERT_NE(edit, nullptr) << "row " << row << " has no string";
   p.Focus(edit);
   edit->SelectAll();
   if (text.empty())
@@ -118,38 +123,30 @@ TWindow* RunningStatusBox(Program& p) { return p.frame()->controlBar->ChildWithI
 
 // Puts a string row into the table at index, as the Insert command leaves one.
 void InsertRow(Program& p, int index, int type, uint32_t time, const std::string& text) {
-  SongDocument& d = p.doc();
-  for (int k = d.numRows; k > index; --k) d.MFText[static_cast<size_t>(k)] = d.MFText[static_cast<size_t>(k - 1)];
-  MFRow& r = d.MFText[static_cast<size_t>(index)];
-  r = MFRow{nullptr, p.win()->MakeStrEdit(text, index), nullptr, time, static_cast<int16_t>(type)};
-  r.TextEdit->Create();
-  ++d.numRows;
+  MFRow row;
+  row.Type = static_cast<int16_t>(type);
+  row.Time = time;
+  row.position = p.doc().ClicksToMBC(time);
+  row.text = ReadRowText(text, p.doc().songEncoding);
+  p.win()->PlaceTextRow(index, std::move(row));
 }
 
 // Takes a string row out of the table, as the Delete command does.
-void DeleteRow(Program& p, int index) {
-  SongDocument& d = p.doc();
-  MFRow& r = d.MFText[static_cast<size_t>(index)];
-  delete r.TextEdit;
-  delete r.TypeCtl;
-  delete r.MBCLabel;
-  for (int k = index + 1; k < d.numRows; ++k) d.MFText[static_cast<size_t>(k - 1)] = d.MFText[static_cast<size_t>(k)];
-  d.MFText[static_cast<size_t>(d.numRows - 1)] = MFRow{};
-  --d.numRows;
-}
+void DeleteRow(Program& p, int index) { p.win()->RemoveRow(index); }
 
 struct RowSnapshot {
   int16_t type;
   uint32_t time;
-  std::string text;
+  int32_t sourceEvent;
+  RowText text;
   bool operator==(const RowSnapshot&) const = default;
 };
 
 std::vector<RowSnapshot> Rows(Program& p) {
   std::vector<RowSnapshot> rows;
-  for (int r = 0; r < p.doc().numRows; ++r) {
+  for (int r = 0; r < p.rows(); ++r) {
     const MFRow& row = p.row(r);
-    rows.push_back({row.Type, row.Time, row.TextEdit ? row.TextEdit->GetWindowText() : ""});
+    rows.push_back({row.Type, row.Time, row.SourceEvent, row.text});
   }
   return rows;
 }
@@ -266,7 +263,7 @@ TEST(SaveMerge, TrackBodiesAfterEdits) {
     EXPECT_EQ(ReadBytes(saved).result, 0);
     // Saving changes nothing in the document.
     EXPECT_EQ(Rows(p), before);
-    EXPECT_EQ(p.doc().notWrittenIndex, p.doc().numRows);
+    EXPECT_EQ(p.doc().notWrittenIndex, p.rows());
     EXPECT_EQ(p.doc().fileName, dir / "song.mid");
   }
 }
@@ -388,8 +385,9 @@ Bytes VariedFormat1WithSysex() {
   return Song({conductor, synth, empty}, 1, 480);
 }
 
-// 3 tracks of 90 lyrics and a fourth of 40: the table of 200 rows is full inside the third track.
-Bytes MoreTextsThanTheTable() {
+// 3 tracks of 90 lyrics and a fourth of 40: row 200 falls inside the third track, where a table of
+// 200 rows once ended, and the fourth track's rows all lie past it.
+Bytes MoreTextsThanTwoHundredRows() {
   std::vector<Track> tracks;
   for (int k = 0; k < 4; ++k) {
     Track t;
@@ -429,13 +427,12 @@ TEST(SaveRoundTrip, EveryEventSurvivesAndEveryStringIsTheTables) {
   struct Case {
     const char* name;
     Bytes song;
-    int overflowTrack;  // the track chunk where the table became full, -1 if it never did
   };
   const Case cases[] = {
-      {"format 0, every text type, running status, every channel message", VariedFormat0(), -1},
-      {"format 1, sysex and 0xF7 packets, other metas, an empty track", VariedFormat1WithSysex(), -1},
-      {"more text events than the table holds", MoreTextsThanTheTable(), 2},
-      {"a track without an end of track", TrackWithoutEndOfTrack(), -1},
+      {"format 0, every text type, running status, every channel message", VariedFormat0()},
+      {"format 1, sysex and 0xF7 packets, other metas, an empty track", VariedFormat1WithSysex()},
+      {"more than 200 rows: the last string far past row 200", MoreTextsThanTwoHundredRows()},
+      {"a track without an end of track", TrackWithoutEndOfTrack()},
   };
   for (const Case& c : cases) {
     for (bool running : {true, false}) {
@@ -446,7 +443,16 @@ TEST(SaveRoundTrip, EveryEventSurvivesAndEveryStringIsTheTables) {
       ASSERT_EQ(source.result, 0);
       Program p;
       p.Open(dir / "song.mid");
-      ASSERT_EQ(p.win()->overflowTrack, c.overflowTrack);
+      EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+      // Every string and time signature of every track has its row, in the order of the song.
+      std::vector<std::tuple<int, uint32_t, int>> events, rows;
+      for (const LoggedEvent& e : source.events)
+        if (IsText(e) || (e.status == 0xFF && e.metaType == 0x58)) events.emplace_back(e.track, e.clicks, e.metaType);
+      for (int r = 0, t = -1; r < p.rows(); ++r) {
+        if (p.row(r).Type == TRACKNUMTYPE) ++t;
+        else rows.emplace_back(t, p.row(r).Time, p.row(r).Type == TIMESIGTYPE ? 0x58 : p.row(r).Type);
+      }
+      EXPECT_EQ(rows, events);
       if (!running) p.Click(RunningStatusBox(p));
 
       // The new file must be the source event for event, with the new bytes of the first and the last
@@ -454,19 +460,19 @@ TEST(SaveRoundTrip, EveryEventSurvivesAndEveryStringIsTheTables) {
       // last event.
       EventLog expected = source;
       std::vector<int> stringRows;
-      for (int r = 0; r < p.doc().numRows; ++r)
+      for (int r = 0; r < p.rows(); ++r)
         if (p.row(r).Type >= 1 && p.row(r).Type <= 15) stringRows.push_back(r);
       ASSERT_GE(stringRows.size(), 2u);
       int track = -1;
-      std::vector<int> trackOfRow(static_cast<size_t>(p.doc().numRows));
-      for (int r = 0; r < p.doc().numRows; ++r) {
+      std::vector<int> trackOfRow(static_cast<size_t>(p.rows()));
+      for (int r = 0; r < p.rows(); ++r) {
         if (p.row(r).Type == TRACKNUMTYPE) ++track;
         trackOfRow[static_cast<size_t>(r)] = track;
       }
       for (int r : {stringRows.front(), stringRows.back()}) {
         const MFRow& row = p.row(r);
         const LoggedEvent old{trackOfRow[static_cast<size_t>(r)], row.Time, 0xFF, row.Type,
-                              Letters(row.TextEdit->GetWindowText())};
+                              Letters(p.bytes(r))};
         auto at = std::find(expected.events.begin(), expected.events.end(), old);
         ASSERT_NE(at, expected.events.end());
         TypeInto(p, r, "edited " + std::to_string(r));
@@ -734,7 +740,7 @@ TEST(SaveFromMemory, TheSongFileChangedAfterOpenPlaysNoPart) {
     WriteBytes(dir / "song.mid", song);
     Program p;
     p.Open(dir / "song.mid");
-    ASSERT_EQ(p.doc().numRows, 5) << p.responder.LastBoxText();
+    ASSERT_EQ(p.rows(), 5) << p.responder.LastBoxText();
     TypeInto(p, 3, "ONE");
     InsertRow(p, 5, 5, 200, "new");
     const std::vector<RowSnapshot> rows = Rows(p);
@@ -894,7 +900,8 @@ TEST(SavePrompt, ExitAndOpenAskFirst) {
       EXPECT_EQ(helpQuit, c.goesOn);
       if (!c.goesOn) {
         // Nothing typed is lost, and the next Exit asks again.
-        EXPECT_EQ(p.row(1).TextEdit->GetWindowText(), "two");
+        EXPECT_EQ(p.shown(1), "two");
+        EXPECT_EQ(p.edit(1)->GetWindowText(), "two");
         EXPECT_EQ(p.doc().modified, 1);
       }
     } else {
@@ -968,4 +975,183 @@ TEST(SaveAs, TheDialogRefusesTheOpenSongBeforeClosing) {
   ASSERT_EQ(dialog.boxes.size(), 1u);
   EXPECT_EQ(dialog.boxes[0].text, "Cannot overwrite same file");
   EXPECT_TRUE(fs::exists(dir / "copy.mid"));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Karaoke-size songs: strings far past row 200
+
+namespace {
+
+// The log's text event at (track, clicks, type) holding text; events.end() when there is none.
+std::vector<LoggedEvent>::iterator FindText(EventLog& log, int track, uint32_t clicks, int type, const std::string& text) {
+  return std::find(log.events.begin(), log.events.end(), LoggedEvent{track, clicks, 0xFF, type, Letters(text)});
+}
+
+}  // namespace
+
+TEST(SaveKaraoke, StringsPastRowTwoHundredEditedInsertedDeletedAndUndone) {
+  constexpr int kSyllables = 300;
+  constexpr int kWords = 1;  // the Words track's chunk
+  using karaoke::Syllable;
+  using karaoke::SyllableRow;
+  using karaoke::SyllableTime;
+  TempDir dir;
+  const Bytes song = karaoke::Song(kSyllables).bytes();
+  WriteBytes(dir / "song.kar", song);
+  Program p;
+  p.Open(dir / "song.kar");
+  ASSERT_EQ(p.rows(), karaoke::RowCount(kSyllables));
+  ASSERT_GT(SyllableRow(250), 200);
+
+  // Edited: syllable 250 typed over.
+  TypeInto(p, SyllableRow(250), "EDITED");
+  // Inserted: a Text string 100 clicks after syllable 280 (measure 37, beat 1), before syllable 281.
+  editing::SetMBC(p, 37, 1, 100);
+  editing::ChooseRow(p, SyllableRow(280));
+  p.Command(101);
+  const int inserted = SyllableRow(280) + 1;
+  ASSERT_EQ(p.rows(), karaoke::RowCount(kSyllables) + 1) << p.responder.LastBoxText();
+  ASSERT_EQ(p.row(inserted).Type, 1);
+  ASSERT_EQ(p.row(inserted).Time, SyllableTime(280) + 100);
+  TypeInto(p, inserted, "NEW");
+  // Deleted: syllable 290, one row further down now.
+  editing::ChooseRow(p, SyllableRow(290) + 1);
+  p.responder.boxAnswers = {IDYES};
+  p.Command(300);
+  ASSERT_EQ(p.rows(), karaoke::RowCount(kSyllables));
+  ASSERT_EQ(p.shown(SyllableRow(290) + 1), Syllable(291));
+  // Undone: syllable 260 deleted and put back, syllable 270 typed over and put back.
+  editing::ChooseRow(p, SyllableRow(260));
+  p.responder.boxAnswers = {IDYES};
+  p.Command(300);
+  ASSERT_EQ(p.shown(SyllableRow(260)), Syllable(261));
+  p.Command(CM_EDITUNDO);
+  ASSERT_EQ(p.shown(SyllableRow(260)), Syllable(260));
+  TypeInto(p, SyllableRow(270), "oops");
+  ASSERT_EQ(p.shown(SyllableRow(270)), "oops");
+  p.Command(CM_EDITUNDO);
+  ASSERT_EQ(p.shown(SyllableRow(270)), Syllable(270));
+  ASSERT_EQ(p.edit(SyllableRow(270))->GetWindowText(), Syllable(270));
+  ASSERT_EQ(p.responder.boxes.size(), 2u);
+  EXPECT_EQ(p.responder.boxes[0].text, "OK to delete Text la290...");
+  EXPECT_EQ(p.responder.boxes[1].text, "OK to delete Text la260...");
+
+  SaveAsTo(p, dir / "new.kar");
+  EXPECT_EQ(p.responder.boxes.size(), 2u) << p.responder.LastBoxText();
+  EXPECT_EQ(p.doc().modified, 0);
+  const Bytes saved = FileBytes(dir / "new.kar");
+
+  // Read back event by event: the source's events with the three changes and nothing else.
+  EventLog expected = ReadBytes(song);
+  ASSERT_EQ(expected.result, 0);
+  auto at = FindText(expected, kWords, SyllableTime(250), 1, Syllable(250));
+  ASSERT_NE(at, expected.events.end());
+  at->data = Letters("EDITED");
+  at = FindText(expected, kWords, SyllableTime(280), 1, Syllable(280));
+  ASSERT_NE(at, expected.events.end());
+  expected.events.insert(at + 1, LoggedEvent{kWords, SyllableTime(280) + 100, 0xFF, 1, Letters("NEW")});
+  at = FindText(expected, kWords, SyllableTime(290), 1, Syllable(290));
+  ASSERT_NE(at, expected.events.end());
+  expected.events.erase(at);
+  EXPECT_EQ(ReadBytes(saved), expected);
+
+  // Byte for byte: the header and the tracks without strings are the source's; the Words track is
+  // the one the song would have had with these syllables.
+  ASSERT_GE(saved.size(), 14u);
+  EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 14), Bytes(song.begin(), song.begin() + 14));
+  const std::vector<Bytes> sourceTracks = TrackBodies(song), savedTracks = TrackBodies(saved);
+  ASSERT_EQ(savedTracks.size(), 3u);
+  EXPECT_EQ(savedTracks[0], sourceTracks[0]);
+  EXPECT_EQ(savedTracks[2], sourceTracks[2]);
+  Track words;
+  words.text(0, 3, "Words").text(0, 1, "@KMIDI KARAOKE FILE").text(0, 1, "@V0100").text(0, 1, "@TKaraoke Song")
+      .text(0, 1, "@TTest Singer");
+  uint32_t wordsAt = 0;
+  auto syllable = [&](uint32_t t, const std::string& text) {
+    words.text(t - wordsAt, 1, text);
+    wordsAt = t;
+  };
+  for (int n = 0; n < kSyllables; ++n) {
+    if (n == 290) continue;
+    syllable(SyllableTime(n), n == 250 ? "EDITED" : Syllable(n));
+    if (n == 280) syllable(SyllableTime(n) + 100, "NEW");
+  }
+  words.endOfTrack(0);
+  EXPECT_EQ(savedTracks[1], words.body());
+
+  // Opened again, the song shows the changed rows where they were made.
+  Program again;
+  again.Open(dir / "new.kar");
+  EXPECT_TRUE(again.responder.boxes.empty()) << again.responder.LastBoxText();
+  ASSERT_EQ(again.rows(), karaoke::RowCount(kSyllables));
+  EXPECT_EQ(again.edit(SyllableRow(250))->GetWindowText(), "EDITED");
+  EXPECT_EQ(again.edit(inserted)->GetWindowText(), "NEW");
+  EXPECT_EQ(again.mbcLabel(inserted)->GetWindowText(), "   37/ 1/ 100");
+  EXPECT_EQ(again.shown(SyllableRow(290) + 1), Syllable(291));
+  EXPECT_EQ(again.shown(SyllableRow(kSyllables - 1)), Syllable(kSyllables - 1));
+}
+
+// The document is loaded, changed and saved with no window at all.
+TEST(SaveWithoutAWindow, AChangedStringIsWrittenWhereItStoodAndNothingElseChanges) {
+  constexpr int kSyllables = 1200;
+  const Bytes song = karaoke::Song(kSyllables).bytes();
+  const EventLog source = ReadBytes(song);
+  ASSERT_EQ(source.result, 0);
+  struct Case {
+    const char* name;
+    int row;
+    uint32_t time;
+    std::string before;
+  };
+  const Case cases[] = {
+      {"a header, among the first rows", karaoke::kWordsTrackRow + 3, 0, "@V0100"},
+      {"a syllable past row 200", karaoke::SyllableRow(1000), karaoke::SyllableTime(1000), karaoke::Syllable(1000)},
+      {"the last syllable", karaoke::SyllableRow(kSyllables - 1), karaoke::SyllableTime(kSyllables - 1),
+       karaoke::Syllable(kSyllables - 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SongDocument doc;
+    std::string message;
+    ASSERT_TRUE(ReadSong(song, doc, &message)) << message;
+    ASSERT_EQ(doc.numRows(), karaoke::RowCount(kSyllables));
+    ASSERT_EQ(doc.Row(c.row).text.shown, c.before);
+    doc.Row(c.row).text = TypedRowText(doc.Row(c.row).text, "changed \u00e9");  // é: one character, two bytes
+    const std::vector<MFRow> rows = doc.MFText;
+
+    std::vector<std::string> reports;
+    ASSERT_TRUE(makeSongBytes(doc, doc.songEncoding, [&](const char* m) { reports.emplace_back(m); }));
+    EXPECT_TRUE(reports.empty());
+    const Bytes made(Mf_outbuf, Mf_outbuf + Mf_outlen);
+    // Saving changes nothing in the document.
+    EXPECT_EQ(doc.MFText.size(), rows.size());
+    for (size_t k = 0; k < rows.size(); ++k) ASSERT_EQ(doc.MFText[k].text, rows[k].text) << "row " << k;
+
+    // Event by event, the song read anew is the source with the one string changed.
+    std::string written;
+    ASSERT_TRUE(RowTextBytes(doc.Row(c.row).text, doc.songEncoding, &written, nullptr));
+    EventLog expected = source;
+    auto at = FindText(expected, 1, c.time, 1, c.before);
+    ASSERT_NE(at, expected.events.end());
+    at->data = Letters(written);
+    EXPECT_EQ(ReadBytes(made), expected);
+
+    // Read back into a document: the same rows, the changed one read from its new bytes.
+    SongDocument back;
+    ASSERT_TRUE(ReadSong(made, back, &message)) << message;
+    ASSERT_EQ(back.numRows(), doc.numRows());
+    for (int r = 0; r < doc.numRows(); ++r) {
+      SCOPED_TRACE("row " + std::to_string(r));
+      const MFRow &was = doc.Row(r), &is = back.Row(r);
+      ASSERT_EQ(is.Type, was.Type);
+      ASSERT_EQ(is.Time, was.Time);
+      ASSERT_EQ(is.SourceEvent, was.SourceEvent);
+      ASSERT_EQ(is.position, was.position);
+      ASSERT_EQ(is.num, was.num);
+      ASSERT_EQ(is.text.shown, was.text.shown);
+      if (r != c.row) ASSERT_EQ(is.text.bytes, was.text.bytes);
+    }
+    EXPECT_EQ(back.Row(c.row).text.bytes, written);
+    EXPECT_FALSE(back.Row(c.row).text.edited);
+  }
 }
