@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <optional>
 
 #ifndef PALIMAR_VERSION
 #define PALIMAR_VERSION "0"
@@ -27,6 +28,18 @@ std::string HelpText(const QCommandLineParser& parser, const QString& program) {
   return ToUtf8(text);
 }
 
+// The --list song as the bytes the shell passed. Qt reads arguments as UTF-8, and a song whose name
+// is in another encoding (old collections often are) would come back renamed and not be found.
+std::optional<std::string> RawListValue(const std::vector<std::string>& args) {
+  static const std::string option = "--list", withValue = "--list=";
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (args[i] == "--") break;
+    if (args[i] == option && i + 1 < args.size()) return args[i + 1];
+    if (args[i].compare(0, withValue.size(), withValue) == 0) return args[i].substr(withValue.size());
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string ProgramVersion() { return std::string("Palimar ") + PALIMAR_VERSION; }
@@ -42,6 +55,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
   // Qt's own help option would also offer Qt's options, which this program does not take.
   parser.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and quit.")});
   parser.addOption({{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version and quit.")});
+  parser.addOption({QStringLiteral("list"),
+                    QStringLiteral("Print the song's rows, one per line, and quit: \"Track N\", or "
+                                   "Measure/Beat/Click, type and text separated by tabs."),
+                    QStringLiteral("song")});
   parser.addPositionalArgument(QStringLiteral("song"), QStringLiteral("The MIDI song to open (.mid, .kar)."),
                                QStringLiteral("[song]"));
 
@@ -58,12 +75,23 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return r;
   }
   const QStringList songs = parsed ? parser.positionalArguments() : QStringList();
-  if (!parsed || songs.size() > 1) {
+  const QStringList listed = parsed ? parser.values(QStringLiteral("list")) : QStringList();
+  // A listing is one song's rows: a second song, listed or to open, would be silently dropped.
+  const bool listsMore = !listed.isEmpty() && (listed.size() > 1 || !songs.isEmpty());
+  if (!parsed || songs.size() > 1 || listsMore) {
     r.run = false;
     r.exitCode = 1;
     const QString name = QFileInfo(list.first()).fileName();
-    const QString why = parsed ? QStringLiteral("Palimar opens one song at a time.") : parser.errorText();
+    const QString why = !parsed    ? parser.errorText()
+                        : listsMore ? QStringLiteral("Palimar lists one song at a time.")
+                                    : QStringLiteral("Palimar opens one song at a time.");
     r.errors = ToUtf8(QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(name, why));
+    return r;
+  }
+  if (!listed.isEmpty()) {
+    r.run = false;
+    r.list = true;
+    r.listSong = RawListValue(args).value_or(ToUtf8(listed.first()));
     return r;
   }
   if (!songs.isEmpty()) r.song = ToUtf8(QDir::cleanPath(QDir::current().absoluteFilePath(songs.first())));

@@ -1,0 +1,65 @@
+#include "ListSong.h"
+
+#include <utility>
+#include <vector>
+
+#include "ReadSong.h"
+#include "SourceFile.h"
+
+namespace {
+
+// FormatMBC pads its numbers to line the labels up in the window; a line of a listing has no
+// columns to keep, and "1/3/0" is what a user types into grep.
+std::string Unpadded(const std::string& label) {
+  std::string s;
+  s.reserve(label.size());
+  for (char c : label)
+    if (c != ' ') s += c;
+  return s;
+}
+
+}  // namespace
+
+std::string EscapeListText(std::string_view utf8) {
+  std::string s;
+  s.reserve(utf8.size());
+  for (char c : utf8) {
+    switch (c) {
+      case '\t': s += "\\t"; break;
+      case '\n': s += "\\n"; break;
+      case '\r': s += "\\r"; break;
+      case '\\': s += "\\\\"; break;
+      default: s += c;
+    }
+  }
+  return s;
+}
+
+std::string ListLine(const MFRow& row) {
+  if (row.Type == TRACKNUMTYPE) return TrackTitle(row);
+  std::string line = Unpadded(FormatMBC(row.position)) + '\t' + RowTypeText(row);
+  if (row.Type != TIMESIGTYPE) line += '\t' + EscapeListText(row.text.shown);
+  return line;
+}
+
+bool ListSongBytes(std::vector<unsigned char> bytes, std::ostream& out, std::string* message) {
+  SongDocument doc;
+  if (!ReadSong(std::move(bytes), doc, message)) return false;
+  // Built whole first: the lines of a large song go out in one write, not one per row.
+  std::string lines;
+  for (const MFRow& row : doc.MFText) {
+    lines += ListLine(row);
+    lines += '\n';
+  }
+  out.write(lines.data(), static_cast<std::streamsize>(lines.size()));
+  return true;
+}
+
+bool ListSong(const std::string& path, std::ostream& out, std::string* message) {
+  std::vector<unsigned char> bytes;
+  if (!readSongFile(path, bytes)) {
+    *message = "Unable to open file";  // what Open says of the same file
+    return false;
+  }
+  return ListSongBytes(std::move(bytes), out, message);
+}
