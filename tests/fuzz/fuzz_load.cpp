@@ -1,9 +1,12 @@
 // Fuzz target: the loader. Each input is opened through File > Open on the offscreen program, one
 // after the other in the same program, as a user opening songs does. A refused song leaves the
-// previous one on screen untouched; an accepted one leaves a table the rest of the program can
-// rely on: at most 200 rows in track blocks, each row with the controls of its kind, labels that
-// name a real position, one button per track row, and at most the one "Too many messages".
+// previous one on screen untouched; an accepted one leaves, with no box shown, a table the rest of
+// the program can rely on: every row in track blocks numbered from 1, each string and time
+// signature with a real position and its place among its track's events, and controls only for the
+// rows in sight, each of its row's kind, the view scrolling no further than the last row.
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,30 +24,54 @@ bool IsPosition(const std::string& label) {
 
 void CheckTable(const Program& p) {
     const SongDocument& doc = p.doc();
-    FUZZ_CHECK(doc.numRows >= 0 && doc.numRows <= MAXROWS);
-    size_t trackRows = 0;
-    for (int r = 0; r < MAXROWS; ++r) {
-        const MFRow& row = p.row(r);
-        if (r >= doc.numRows) {
-            FUZZ_CHECK(row.Type == 0 && row.MBCLabel == nullptr && row.TextEdit == nullptr && row.TypeCtl == nullptr);
+    const TMyWindow* w = p.win();
+    int32_t track = 0, ordinal = 0;
+    uint32_t time = 0;
+    for (int r = 0; r < doc.numRows(); ++r) {
+        const MFRow& row = doc.Row(r);
+        FUZZ_CHECK(r > 0 || row.Type == TRACKNUMTYPE);  // every block starts with its track
+        if (row.Type == TRACKNUMTYPE) {
+            FUZZ_CHECK(row.num == ++track);
+            ordinal = 0;
+            time = 0;
+        } else {
+            FUZZ_CHECK(row.Type == TIMESIGTYPE || (row.Type >= 1 && row.Type <= 15));
+            // A read row: the next text or time-signature event of its chunk, not earlier than the last.
+            FUZZ_CHECK(row.SourceEvent == ordinal++);
+            FUZZ_CHECK(row.Time >= time);
+            time = row.Time;
+            FUZZ_CHECK(IsPosition(FormatMBC(row.position)));
+            // Every string is read in the one encoding judged for the song, and nothing is changed yet.
+            if (row.Type != TIMESIGTYPE) FUZZ_CHECK(row.text.encoding == doc.songEncoding && !row.text.edited);
+        }
+        const TControl* type = w->TypeControlOf(r);
+        if (!type) {
+            FUZZ_CHECK(w->PositionLabelOf(r) == nullptr && w->EditOf(r) == nullptr);
             continue;
         }
-        FUZZ_CHECK(r > 0 || row.Type == TRACKNUMTYPE);  // every block starts with its track
-        FUZZ_CHECK(row.TypeCtl != nullptr);
+        FUZZ_CHECK(type->GetWindowText() == RowTypeText(row));
         if (row.Type == TRACKNUMTYPE) {
-            ++trackRows;
-            FUZZ_CHECK(row.MBCLabel == nullptr && row.TextEdit == nullptr);
-        } else if (row.Type == TIMESIGTYPE) {
-            FUZZ_CHECK(row.MBCLabel != nullptr && row.TextEdit == nullptr);
-            FUZZ_CHECK(IsPosition(row.MBCLabel->GetWindowText()));
+            FUZZ_CHECK(w->TrackButtonOf(r) != nullptr && w->PositionLabelOf(r) == nullptr && w->EditOf(r) == nullptr);
         } else {
-            FUZZ_CHECK(row.Type >= 1 && row.Type <= 15);
-            FUZZ_CHECK(row.MBCLabel != nullptr && row.TextEdit != nullptr);
-            FUZZ_CHECK(IsPosition(row.MBCLabel->GetWindowText()));
-            FUZZ_CHECK(row.TypeCtl->GetWindowText() == typeNames[row.Type]);
+            FUZZ_CHECK(w->TrackButtonOf(r) == nullptr && w->PositionLabelOf(r) != nullptr);
+            FUZZ_CHECK(w->PositionLabelOf(r)->GetWindowText() == FormatMBC(row.position));
+            FUZZ_CHECK((w->EditOf(r) != nullptr) == (row.Type != TIMESIGTYPE));
         }
     }
-    FUZZ_CHECK(p.win()->RBList.size() == trackRows);
+    // Controls for the rows in sight only, each control standing for one row.
+    const int first = static_cast<int>(w->Scroller->YPos);
+    int shown = 0;
+    std::set<const TWindow*> controls;
+    for (int r = 0; r < doc.numRows(); ++r) {
+        const TWindow* cs[] = {w->TypeControlOf(r), w->PositionLabelOf(r), w->EditOf(r)};
+        for (const TWindow* c : cs) FUZZ_CHECK(!c || controls.insert(c).second);
+        if (!w->TypeControlOf(r)) continue;
+        ++shown;
+        FUZZ_CHECK(r >= first);
+    }
+    for (int r = first; r < std::min(doc.numRows(), first + w->RowsInView()); ++r) FUZZ_CHECK(w->TypeControlOf(r));
+    FUZZ_CHECK(shown <= w->RowsInView() + 2);
+    FUZZ_CHECK(w->Scroller->YRange == std::max(0, doc.numRows() - w->RowsInView()));
 }
 
 }  // namespace
@@ -66,9 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         FUZZ_CHECK(p.doc().fileName == path);
         FUZZ_CHECK(!p.doc().TSMap.empty());
-        FUZZ_CHECK(p.responder.boxes.size() <= 1);
-        for (const TMessageBoxRequest& box : p.responder.boxes)
-            FUZZ_CHECK(box.text == "Too many messages");
+        FUZZ_CHECK(p.responder.boxes.empty());  // however many strings the song has
+        FUZZ_CHECK(p.win()->Scroller->YPos == 0);
     }
     CheckTable(p);
     std::remove(path.c_str());

@@ -243,16 +243,16 @@ TEST(EndToEnd, EditedStringsAreSavedWhereTheUserPutThemAndNothingElseChanges) {
   Program p;
   OpenSong(p, source);
   // Rows: 0 Track 1, 1 "Song", 2 time signature, 3 Track 2, 4 "la" @24, 5 "di" @96, 6 "da" @384.
-  ASSERT_EQ(p.doc().numRows, 7);
+  ASSERT_EQ(p.rows(), 7);
 
   // A lyric after "di", at 1/3/0 (192 clicks, the controller's time), given words of its own.
   ChooseRow(p, 5);
   SetMBC(p, 1, 3, 0);
   p.Command(105);
-  ASSERT_EQ(p.doc().numRows, 8);
+  ASSERT_EQ(p.rows(), 8);
   ChooseRow(p, 6);
-  p.row(6).TextEdit->SelectAll();
-  p.Type(p.row(6).TextEdit, "new words");
+  p.edit(6)->SelectAll();
+  p.Type(p.edit(6), "new words");
 
   // A marker in track 1 at 2/1/0 (384 clicks), after that track's strings at 0 and before its end.
   // And a cue point at 3/1/0 (768 clicks), the time of the end of track.
@@ -262,17 +262,17 @@ TEST(EndToEnd, EditedStringsAreSavedWhereTheUserPutThemAndNothingElseChanges) {
   ChooseRow(p, 0);
   SetMBC(p, 3, 1, 0);
   p.Command(107);
-  ASSERT_EQ(p.doc().numRows, 10);
-  ASSERT_EQ(p.row(3).TypeCtl->GetWindowText(), "Marker");
-  ASSERT_EQ(p.row(4).TypeCtl->GetWindowText(), "Cue Point");
+  ASSERT_EQ(p.rows(), 10);
+  ASSERT_EQ(p.typeCtl(3)->GetWindowText(), "Marker");
+  ASSERT_EQ(p.typeCtl(4)->GetWindowText(), "Cue Point");
 
   // "la" edited in place, "da" deleted.
   ChooseRow(p, 6);
-  p.row(6).TextEdit->SelectAll();
-  p.Type(p.row(6).TextEdit, "LA la");
+  p.edit(6)->SelectAll();
+  p.Type(p.edit(6), "LA la");
   ChooseRow(p, 9);
   p.Command(300);
-  ASSERT_EQ(p.doc().numRows, 9);
+  ASSERT_EQ(p.rows(), 9);
   EXPECT_EQ(p.doc().modified, 1);
 
   SaveThroughTheMenu(p, saved);

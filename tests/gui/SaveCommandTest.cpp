@@ -76,7 +76,8 @@ std::vector<std::tuple<int, uint32_t, int, std::string>> Strings(const EventLog&
 std::string ShownTitle(Program& p) { return p.frame()->Widget()->windowHandle()->title().toStdString(); }
 
 void Retype(Program& p, int row, const std::string& text) {
-  TStrEdit* edit = p.row(row).TextEdit;
+  TStrEdit* edit = p.edit(row);
+  ASSERT_NE(edit, nullptr) << "row " << row << " has no string";
   p.Focus(edit);
   edit->SelectAll();
   p.Type(edit, text);
@@ -117,7 +118,7 @@ TEST(Save, RoundsOfEditsAndSavesThenReopening) {
   ASSERT_EQ(p.row(4).Type, 6);
   Retype(p, 4, "Chorus");
   ASSERT_EQ(ShownTitle(p), "Palimar: " + path + "*");
-  QTest::keyClick(p.row(4).TextEdit->Widget(), Qt::Key_S, Qt::ControlModifier);
+  QTest::keyClick(p.edit(4)->Widget(), Qt::Key_S, Qt::ControlModifier);
   ProcessEvents();
   EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
   EXPECT_TRUE(p.responder.fileDialogs.size() == 1) << "Save asks for no name";
@@ -136,10 +137,10 @@ TEST(Save, RoundsOfEditsAndSavesThenReopening) {
   fs::copy_file(path, kept.Path("round1.mid"));
 
   // Round 2: the lyric "li" deleted, the new marker changed again, saved through the menu.
-  p.Click(p.row(8).TextEdit);
+  p.Click(p.edit(8));
   p.responder.boxAnswers = {IDYES};
   p.Command(kDelete);
-  ASSERT_EQ(p.doc().numRows, 8);
+  ASSERT_EQ(p.rows(), 8);
   Retype(p, 4, "Coda");
   p.Command(kSave);
   EXPECT_EQ(p.responder.LastBoxText().rfind("OK to delete", 0), 0u) << "only Delete's question was asked";
@@ -165,8 +166,8 @@ TEST(Save, RoundsOfEditsAndSavesThenReopening) {
   {
     Program again;
     again.Open(path);
-    for (int r = 0; r < again.doc().numRows; ++r)
-      if (again.row(r).TextEdit) texts.push_back(again.row(r).TextEdit->GetWindowText());
+    for (int r = 0; r < again.rows(); ++r)
+      if (again.row(r).Type >= 1 && again.row(r).Type <= 15) texts.push_back(again.edit(r)->GetWindowText());
   }
   EXPECT_EQ(texts, seen);
 
@@ -175,7 +176,7 @@ TEST(Save, RoundsOfEditsAndSavesThenReopening) {
   {
     Program fresh;
     fresh.Open(kept.Path("round1.mid"));
-    fresh.Click(fresh.row(8).TextEdit);
+    fresh.Click(fresh.edit(8));
     fresh.responder.boxAnswers = {IDYES};
     fresh.Command(kDelete);
     Retype(fresh, 4, "Coda");
