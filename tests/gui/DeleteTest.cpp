@@ -46,12 +46,12 @@ TEST(Delete, AsksWithTheTypeAndTheFirstNineCharacters) {
   const std::string path = ThreeTrackSong();
   Program p;
   OpenSong(p, path);
-  ASSERT_EQ(p.doc().numRows, 15);
+  ASSERT_EQ(p.rows(), 15);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TWindow* chosen = ChooseRow(p, c.row);
     if (c.typed) {
-      p.row(c.row).TextEdit->SelectAll();
+      p.edit(c.row)->SelectAll();
       p.Type(chosen, c.typed);
     }
     p.doc().modified = 0;
@@ -95,7 +95,7 @@ TEST(Delete, RemovesTheRowMovesTheRestUpAndPassesTheFocusOn) {
     int deleted = c.row;
     for (int i = 0; i < c.deletes; ++i) {
       std::vector<RowView> expected = Rows(p);
-      const int numRows = p.doc().numRows;
+      const int numRows = p.rows();
       if (i > 0) deleted = p.win()->FindFocusedRow(TWindow::GetFocus());
       ASSERT_LT(deleted, numRows);
       p.Command(300);
@@ -103,8 +103,10 @@ TEST(Delete, RemovesTheRowMovesTheRestUpAndPassesTheFocusOn) {
       expected.erase(expected.begin() + deleted);
       for (size_t k = static_cast<size_t>(deleted); k < expected.size(); ++k) expected[k] = expected[k].MovedBy(-30);
       EXPECT_EQ(Rows(p), expected);
-      EXPECT_EQ(p.doc().numRows, numRows - 1);
-      EXPECT_EQ(p.win()->Scroller->YRange, numRows);
+      EXPECT_EQ(p.rows(), numRows - 1);
+      EXPECT_TRUE(ScreenShowsTheDocument(p)) << "the deleted string is gone from the screen";
+      // Every row still fits in the window: nothing to scroll.
+      EXPECT_EQ(p.win()->Scroller->YRange, 0);
     }
     EXPECT_EQ(boxes.boxes.size(), static_cast<size_t>(c.deletes));
     EXPECT_TRUE(RowControlsOwnedOnce(p));
@@ -112,7 +114,7 @@ TEST(Delete, RemovesTheRowMovesTheRestUpAndPassesTheFocusOn) {
 
     const int focused = p.win()->FindFocusedRow(TWindow::GetFocus());
     if (c.focusedRow < 0) {
-      EXPECT_EQ(focused, p.doc().numRows);
+      EXPECT_EQ(focused, p.rows());
       continue;
     }
     EXPECT_EQ(focused, c.focusedRow);
@@ -121,18 +123,18 @@ TEST(Delete, RemovesTheRowMovesTheRestUpAndPassesTheFocusOn) {
       TButton* button = TrackButton(p, c.focusedRow);
       EXPECT_EQ(TWindow::GetFocus(), button);
       EXPECT_EQ(button->GetCheck(), 1);
-      const int numRows = p.doc().numRows;
+      const int numRows = p.rows();
       p.Command(101);
-      ASSERT_EQ(p.doc().numRows, numRows + 1);
+      ASSERT_EQ(p.rows(), numRows + 1);
       int added = 0;
-      while (added < p.doc().numRows && !(p.row(added).TextEdit &&
-                                          p.row(added).TextEdit->GetWindowText() == "A New String"))
-        ++added;
+      while (added < p.rows() && p.shown(added) != "A New String") ++added;
+      ASSERT_LT(added, p.rows());
       int trackOfAdded = added;
       while (trackOfAdded > 0 && p.row(trackOfAdded).Type != TRACKNUMTYPE) --trackOfAdded;
       EXPECT_EQ(trackOfAdded, c.focusedRow) << "the string went into the track whose button has the focus";
     } else {
-      EXPECT_EQ(TWindow::GetFocus(), p.row(c.focusedRow).TextEdit);
+      ASSERT_NE(p.win()->EditOf(c.focusedRow), nullptr);
+      EXPECT_EQ(TWindow::GetFocus(), p.win()->EditOf(c.focusedRow));
     }
   }
 }
@@ -158,29 +160,40 @@ TEST(Delete, RefusesTracksAndAnUnchosenRow) {
   EXPECT_EQ(p.doc().modified, 0);
 }
 
-TEST(Delete, EveryControlIsDestroyedOnceWhenTheNextSongLoads) {
-  // The main window's children are its row controls and a fixed few others (the track group);
-  // a control destroyed twice would crash, one never destroyed would stay among the children.
-  auto othersAmongChildren = [](Program& p) {
-    std::set<TWindow*> controls;
-    EXPECT_TRUE(RowControlsOwnedOnce(p, &controls));
-    return p.win()->Children().size() - controls.size();
+TEST(Delete, TheNextSongShowsOnlyItsOwnRows) {
+  // The row controls are kept and reused, never destroyed one by one: after Deletes and another
+  // song, what is on screen is that song's rows and nothing left over from the last one, and the
+  // controls the first song made serve the next (none are made anew).
+  auto visibleControls = [](Program& p) {
+    size_t n = 0;
+    for (TWindow* c : p.win()->Children())
+      if (c->IsWindowVisible()) ++n;
+    return n;
   };
   const std::string path = ThreeTrackSong();
   Program p;
   OpenSong(p, path);
-  const size_t others = othersAmongChildren(p);
+  const size_t children = p.win()->Children().size();
+  std::set<TWindow*> controls;
+  ASSERT_TRUE(RowControlsOwnedOnce(p, &controls));
+  const size_t others = visibleControls(p) - controls.size();  // shown, though no row's (the welcome)
   ChooseRow(p, 3);
   p.Command(300);
   ChooseRow(p, 8);  // row 9 of the song as loaded
   p.Command(300);
-  ASSERT_EQ(p.doc().numRows, 13);
-  EXPECT_EQ(othersAmongChildren(p), others);
+  ASSERT_EQ(p.rows(), 13);
+  EXPECT_TRUE(ScreenShowsTheDocument(p));
+  ASSERT_TRUE(RowControlsOwnedOnce(p, &controls));
+  EXPECT_EQ(visibleControls(p), others + controls.size()) << "a deleted row's control is still on screen";
 
   SongBuilder small;
   small.header(0, 1, 96).track(Track().text(0, 5, "only").endOfTrack());
   OpenSong(p, WriteSong(small, "small.mid"));
-  ASSERT_EQ(p.doc().numRows, 2);
-  EXPECT_EQ(othersAmongChildren(p), others);
-  EXPECT_EQ(p.win()->Children().size(), others + 4);  // a track button; a label, a type and an edit
+  ASSERT_EQ(p.rows(), 2);
+  ASSERT_TRUE(RowControlsOwnedOnce(p, &controls));
+  EXPECT_EQ(controls.size(), 4u);  // a track button; a label, a type and an edit
+  EXPECT_EQ(visibleControls(p), others + 4) << "only the new song's rows are on screen";
+  EXPECT_TRUE(ScreenShowsTheDocument(p));
+  EXPECT_EQ(p.win()->EditOf(1)->GetWindowText(), "only");
+  EXPECT_LE(p.win()->Children().size(), children) << "the first song's controls serve the next";
 }

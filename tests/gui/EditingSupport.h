@@ -133,6 +133,26 @@ inline bool RowControlsOwnedOnce(Program& p, std::set<TWindow*>* controls = null
   return true;
 }
 
+// The screen shows the document: every visible string edit stands for a row and shows that row's
+// string, so no edit left over from a row that went (or moved) still shows its old text.
+inline ::testing::AssertionResult ScreenShowsTheDocument(Program& p) {
+  TMyWindow* w = p.win();
+  std::set<TWindow*> rowEdits;
+  for (int r = 0; r < p.rows(); ++r) {
+    TStrEdit* e = w->EditOf(r);
+    if (!e) continue;
+    rowEdits.insert(e);
+    if (!e->IsWindowVisible()) return ::testing::AssertionFailure() << "row " << r << "'s edit is hidden";
+    if (e->ShowsWhole() && e->GetShownText() != p.shown(r))
+      return ::testing::AssertionFailure() << "row " << r << "'s edit shows \"" << e->GetShownText() << "\", not \""
+                                           << p.shown(r) << "\"";
+  }
+  for (TWindow* c : w->Children())
+    if (dynamic_cast<TStrEdit*>(c) && c->IsWindowVisible() && !rowEdits.count(c))
+      return ::testing::AssertionFailure() << "an edit of no row is on screen: \"" << c->GetWindowText() << "\"";
+  return ::testing::AssertionSuccess();
+}
+
 // While a box or dialog is up it has the keyboard focus, in a window of its own outside the
 // program's frame; when it closes, the window system activates the frame again.
 class FocusTakingResponder : public ScriptedResponder {
