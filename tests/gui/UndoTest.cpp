@@ -65,13 +65,15 @@ std::ostream& operator<<(std::ostream& os, const SavedText& t) {
   return os << "{track " << t.track << " type " << t.type << " @" << t.time << " '" << t.bytes << "'}";
 }
 
+// The strings of the song as a save would write them (ScreenShowsTheDocument checks that the edits
+// on screen show the same).
 std::vector<SavedText> TextsOnScreen(Program& p) {
   std::vector<SavedText> texts;
   int track = -1;
-  for (int r = 0; r < p.doc().numRows; ++r) {
+  for (int r = 0; r < p.rows(); ++r) {
     const MFRow& row = p.row(r);
     if (row.Type == TRACKNUMTYPE) ++track;
-    else if (row.Type != TIMESIGTYPE) texts.push_back({track, row.Type, row.Time, row.TextEdit->GetWindowText()});
+    else if (row.Type != TIMESIGTYPE) texts.push_back({track, row.Type, row.Time, p.bytes(r)});
   }
   return texts;
 }
@@ -103,19 +105,20 @@ midibytes::EventLog ReadBack(const std::string& path) {
 
 int FocusedRow(Program& p) {
   const int f = p.win()->FindFocusedRow(TWindow::GetFocus());
-  return f == p.doc().numRows ? -1 : f;
+  return f == p.rows() ? -1 : f;
 }
 
-// The row's controls lie inside the main window's client area.
+// The row has its controls, and they lie inside the main window's client area.
 bool RowInView(Program& p, int row) {
-  const MFRow& r = p.row(row);
-  TWindow* w = r.TextEdit ? static_cast<TWindow*>(r.TextEdit) : static_cast<TWindow*>(r.TypeCtl);
+  TWindow* w = p.win()->EditOf(row);
+  if (!w) w = p.win()->TypeControlOf(row);
+  if (!w || !w->IsWindowVisible()) return false;
   const TRect rc = w->GetRectInParent();
   return rc.top >= 0 && rc.bottom <= p.win()->GetClientRect().Height();
 }
 
 void TypeAtEnd(Program& p, int row, const std::string& text) {
-  TWindow* edit = p.row(row).TextEdit;
+  TWindow* edit = p.edit(row);
   if (TWindow::GetFocus() != edit) p.Click(edit);
   p.Key(edit, Qt::Key_End);
   p.Type(edit, text);
@@ -200,7 +203,7 @@ TEST(Undo, SequencesOfStepsTakenBackAndDoneAgain) {
     SCOPED_TRACE(c.name);
     Program p;
     OpenSong(p, SmallSong("undo-small-" + std::to_string(songs++) + ".mid"));  // File > Save writes it
-    ASSERT_EQ(p.doc().numRows, 8);
+    ASSERT_EQ(p.rows(), 8);
     EXPECT_FALSE(Frame(p)->MenuItemEnabled(CM_EDITUNDO));
     EXPECT_FALSE(Frame(p)->MenuItemEnabled(CM_EDITREDO));
 
@@ -263,6 +266,7 @@ TEST(Undo, SequencesOfStepsTakenBackAndDoneAgain) {
       EXPECT_EQ(Frame(p)->MenuItemEnabled(CM_EDITUNDO), std::string(a.undo) != "&Undo");
       EXPECT_EQ(Frame(p)->MenuItemEnabled(CM_EDITREDO), std::string(a.redo) != "&Redo");
       EXPECT_TRUE(RowControlsOwnedOnce(p));
+      EXPECT_TRUE(ScreenShowsTheDocument(p));
     }
 
     // The file holds what the screen shows, and every other event of the song as it was.
@@ -287,17 +291,18 @@ TEST(Undo, TypingUndoneGivesBackTheOriginalBytes) {
   s.header(0, 1, 96).track(Track().text(0, 5, std::string("a\0b\xE9\x81", 5)).endOfTrack());
   Program p;
   OpenSong(p, WriteSong(s, "undo-bytes.mid"));
-  ASSERT_EQ(p.doc().numRows, 2);
-  TStrEdit* edit = p.row(1).TextEdit;
+  ASSERT_EQ(p.rows(), 2);
+  TStrEdit* edit = p.edit(1);
   p.Click(edit);
   edit->SelectAll();
   p.Type(edit, "new");
   ASSERT_EQ(edit->GetWindowText(), "new");
   p.Command(CM_EDITUNDO);
-  EXPECT_EQ(p.row(1).TextEdit->GetWindowText(), std::string("a\0b\xE9\x81", 5));
+  EXPECT_EQ(p.bytes(1), std::string("a\0b\xE9\x81", 5));
   EXPECT_EQ(p.doc().modified, 0);
   p.Command(CM_EDITREDO);
-  EXPECT_EQ(p.row(1).TextEdit->GetWindowText(), "new");
+  EXPECT_EQ(p.bytes(1), "new");
+  EXPECT_EQ(p.edit(1)->GetWindowText(), "new");
 }
 
 // In a song of another encoding, Undo gives back the string's own bytes, and the characters the
@@ -311,7 +316,7 @@ TEST(Undo, TypedCharactersAndTheSongsBytesComeBackInAnyEncoding) {
   Program p;
   OpenSong(p, WriteSong(s, "undo-sjis.mid"));
   ASSERT_TRUE(p.frame()->MenuItemChecked(CM_ENCODINGFIRST + 2)) << "read as Shift_JIS";
-  TStrEdit* lyric = p.row(2).TextEdit;
+  TStrEdit* lyric = p.edit(2);
   ASSERT_EQ(lyric->GetShownText(), "やよいの空は");
 
   // An emoji, which Shift_JIS cannot hold, typed into the lyric; then the lyric deleted.
@@ -320,22 +325,22 @@ TEST(Undo, TypedCharactersAndTheSongsBytesComeBackInAnyEncoding) {
   p.Type(lyric, "😀");
   ChooseRow(p, 2);
   p.Command(kDelete);
-  ASSERT_EQ(p.row(2).TextEdit->GetWindowText(), lines[2]);
+  ASSERT_EQ(p.bytes(2), lines[2]);
   p.Command(CM_EDITUNDO);
-  EXPECT_EQ(p.row(2).TextEdit->GetShownText(), "やよいの空は😀") << "the deleted string as the user left it";
-  EXPECT_TRUE(p.row(2).TextEdit->IsEdited());
+  EXPECT_EQ(p.edit(2)->GetShownText(), "やよいの空は😀") << "the deleted string as the user left it";
+  EXPECT_TRUE(p.row(2).text.edited);
 
   // Read as Windows-1252 meanwhile: the typing undone gives the bytes back, read as the song is now.
   p.Command(CM_ENCODINGFIRST + ENC_WINDOWS1252);
   p.Command(CM_EDITUNDO);
-  EXPECT_EQ(p.row(2).TextEdit->GetWindowText(), lines[1]);
-  EXPECT_FALSE(p.row(2).TextEdit->IsEdited());
-  EXPECT_NE(p.row(2).TextEdit->GetShownText(), "やよいの空は");
+  EXPECT_EQ(p.bytes(2), lines[1]);
+  EXPECT_FALSE(p.row(2).text.edited);
+  EXPECT_NE(p.edit(2)->GetShownText(), "やよいの空は");
   p.Command(CM_ENCODINGAUTO);
-  EXPECT_EQ(p.row(2).TextEdit->GetShownText(), "やよいの空は");
+  EXPECT_EQ(p.edit(2)->GetShownText(), "やよいの空は");
   EXPECT_EQ(p.doc().modified, 0);
   p.Command(CM_EDITREDO);
-  EXPECT_EQ(p.row(2).TextEdit->GetShownText(), "やよいの空は😀");
+  EXPECT_EQ(p.edit(2)->GetShownText(), "やよいの空は😀");
   EXPECT_EQ(p.doc().modified, 1);
 }
 
@@ -382,32 +387,32 @@ TEST(Undo, MenuItemsAndKeys) {
   // Typing into one string, then Ctrl+Z in another: the whole song's Undo, not the edit's own.
   TypeAtEnd(p, 2, "xy");
   EXPECT_EQ(Frame(p)->MenuItemText(CM_EDITUNDO), "&Undo Typing");
-  p.Click(p.row(3).TextEdit);
+  p.Click(p.edit(3));
   press(Qt::ControlModifier | Qt::Key_Z);
   EXPECT_EQ(Rows(p), loaded);
-  EXPECT_EQ(TWindow::GetFocus(), p.row(2).TextEdit) << "the focus goes to the string the step concerned";
+  EXPECT_EQ(TWindow::GetFocus(), p.edit(2)) << "the focus goes to the string the step concerned";
   EXPECT_EQ(p.doc().modified, 0);
   press(Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z);
-  EXPECT_EQ(p.row(2).TextEdit->GetWindowText(), "onexy");
+  EXPECT_EQ(p.edit(2)->GetWindowText(), "onexy");
   // In the string that was typed into, Ctrl+Z takes the typing back as one step as well.
   press(Qt::ControlModifier | Qt::Key_Z);
-  EXPECT_EQ(p.row(2).TextEdit->GetWindowText(), "one");
+  EXPECT_EQ(p.edit(2)->GetWindowText(), "one");
   press(Qt::ControlModifier | Qt::Key_Y);
-  EXPECT_EQ(p.row(2).TextEdit->GetWindowText(), "onexy");
+  EXPECT_EQ(p.edit(2)->GetWindowText(), "onexy");
 
   // Delete answered with Yes, then the keys from the string that took the deleted one's place.
   ChooseRow(p, 2);
   p.Command(kDelete);
-  ASSERT_EQ(p.doc().numRows, 7);
+  ASSERT_EQ(p.rows(), 7);
   EXPECT_EQ(Frame(p)->MenuItemText(CM_EDITUNDO), "&Undo Delete");
   EXPECT_FALSE(Frame(p)->MenuItemEnabled(CM_EDITREDO));
-  ASSERT_EQ(TWindow::GetFocus(), p.row(2).TextEdit);
+  ASSERT_EQ(TWindow::GetFocus(), p.edit(2));
   press(Qt::ControlModifier | Qt::Key_Z);
-  ASSERT_EQ(p.doc().numRows, 8);
-  EXPECT_EQ(p.row(2).TextEdit->GetWindowText(), "onexy");
+  ASSERT_EQ(p.rows(), 8);
+  EXPECT_EQ(p.edit(2)->GetWindowText(), "onexy");
   EXPECT_EQ(Frame(p)->MenuItemText(CM_EDITREDO), "&Redo Delete");
   press(Qt::ControlModifier | Qt::Key_Y);
-  EXPECT_EQ(p.doc().numRows, 7);
+  EXPECT_EQ(p.rows(), 7);
 
   // Other Types names the type it inserted.
   ChooseRow(p, 0);
@@ -417,13 +422,13 @@ TEST(Undo, MenuItemsAndKeys) {
     return IDOK;
   });
   choose(kOther);
-  ASSERT_EQ(p.doc().numRows, 8);
+  ASSERT_EQ(p.rows(), 8);
   EXPECT_EQ(Frame(p)->MenuItemText(CM_EDITUNDO), "&Undo Insert Type 13");
   choose(CM_EDITUNDO);
-  EXPECT_EQ(p.doc().numRows, 7);
+  EXPECT_EQ(p.rows(), 7);
   EXPECT_EQ(Frame(p)->MenuItemText(CM_EDITREDO), "&Redo Insert Type 13");
   choose(CM_EDITREDO);
-  EXPECT_EQ(p.doc().numRows, 8);
+  EXPECT_EQ(p.rows(), 8);
   EXPECT_EQ(p.row(2).Type, 13);
 
   // Taken back to the start by the menu; the disabled item then does nothing.
@@ -459,7 +464,7 @@ TEST(Undo, TheRowOfTheStepComesIntoView) {
   s.header(0, 1, 96).track(t.endOfTrack());
   Program p;
   OpenSong(p, WriteSong(s, "undo-long.mid"));
-  ASSERT_EQ(p.doc().numRows, 61);
+  ASSERT_EQ(p.rows(), 61);
 
   struct Case {
     const char* name;
@@ -472,7 +477,7 @@ TEST(Undo, TheRowOfTheStepComesIntoView) {
     p.win()->Scroller->ScrollTo(0, c.row - 5);
     ProcessEvents();
     ASSERT_TRUE(RowInView(p, c.row));
-    const std::string text = p.row(c.row).TextEdit->GetWindowText();
+    const std::string text = p.shown(c.row);
     if (c.deleteIt) {
       ChooseRow(p, c.row);
       p.Command(kDelete);
@@ -484,8 +489,11 @@ TEST(Undo, TheRowOfTheStepComesIntoView) {
     ProcessEvents();
     ASSERT_FALSE(RowInView(p, c.row));
     p.Command(CM_EDITUNDO);
-    EXPECT_EQ(p.row(c.row).TextEdit->GetWindowText(), text);
-    EXPECT_EQ(TWindow::GetFocus(), p.row(c.row).TextEdit);
     EXPECT_TRUE(RowInView(p, c.row));
+    EXPECT_EQ(p.shown(c.row), text);
+    TStrEdit* edit = p.win()->EditOf(c.row);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetWindowText(), text);
+    EXPECT_EQ(TWindow::GetFocus(), edit);
   }
 }
