@@ -107,10 +107,10 @@ public:
                                        .track(Track().text(0, 3, "First").text(480, 5, "one").endOfTrack())
                                        .track(Track().text(960, 5, "two").endOfTrack()));
     p.Open(path_);
-    ASSERT_EQ(p.doc().numRows, 5);  // Track 1, First, one, Track 2, two
+    ASSERT_EQ(p.doc().numRows(), 5);  // Track 1, First, one, Track 2, two
   }
-  TStrEdit* Edit(int row) const { return p.row(row).TextEdit; }
-  TButton* Button(int row) const { return dynamic_cast<TButton*>(p.row(row).TypeCtl); }
+  TStrEdit* Edit(int row) { return p.edit(row); }
+  TButton* Button(int row) { return p.trackButton(row); }
   TMyEdit* MeasureEdit() const { return p.app->measureSpinner->edit; }
   TButton* CheckBox() const { return dynamic_cast<TButton*>(p.frame()->controlBar->ChildWithId(601)); }
 
@@ -171,7 +171,7 @@ TEST(ControlBar, MenuCommandsSettleASpinnerEditFirst) {
   const Case cases[] = {
       {"Insert > Lyric: a row at the typed measure, after the chosen string", "3", 105,
        [](WithSong& t) {
-         ASSERT_EQ(t.p.doc().numRows, 6);
+         ASSERT_EQ(t.p.doc().numRows(), 6);
          EXPECT_EQ(t.p.row(3).Type, 5);
          EXPECT_EQ(t.p.doc().ClicksToMBC(t.p.row(3).Time).m, 3);
          EXPECT_TRUE(t.p.responder.boxes.empty()) << t.p.responder.LastBoxText();
@@ -188,7 +188,7 @@ TEST(ControlBar, MenuCommandsSettleASpinnerEditFirst) {
          ASSERT_EQ(t.p.responder.boxes.size(), 1u);
          EXPECT_EQ(t.p.responder.boxes[0].caption, "PALIMAR");
          EXPECT_NE(t.p.responder.boxes[0].text.find("9999"), std::string::npos);
-         EXPECT_EQ(t.p.doc().numRows, 5);
+         EXPECT_EQ(t.p.doc().numRows(), 5);
          EXPECT_EQ(TWindow::GetFocus(), t.MeasureEdit());
          EXPECT_EQ(t.MeasureEdit()->GetWindowText(), "0");
        }},

@@ -36,11 +36,12 @@ TEST(TextCodec, EveryByteOfASongsTextShowsAsWindows1252AndComesBackUnchanged) {
   t.text(0, 5, bytes).endOfTrack();
   TempSong song(songbuilder::SongBuilder().header(0, 1, 96).track(t), "allbytes");
   p.Open(song.path);
-  ASSERT_EQ(p.doc().numRows, 2) << p.responder.LastBoxText();
-  TStrEdit* edit = p.row(1).TextEdit;
+  ASSERT_EQ(p.doc().numRows(), 2) << p.responder.LastBoxText();
+  TStrEdit* edit = p.edit(1);
   p.Focus(edit);
   p.Command(CM_ENCODINGFIRST + ENC_WINDOWS1252);
-  ASSERT_EQ(p.win()->songEncoding, ENC_WINDOWS1252);
+  ASSERT_EQ(p.doc().songEncoding, ENC_WINDOWS1252);
+  ASSERT_EQ(p.edit(1), edit) << "the focused string keeps its edit";
 
   QString shown = Shown(edit);
   ASSERT_EQ(shown.size(), 255);
@@ -63,10 +64,11 @@ TEST(TextCodec, EveryByteOfASongsTextShowsAsWindows1252AndComesBackUnchanged) {
     EXPECT_EQ(shown[c.byte - 1].unicode(), c.shownAs);
   }
 
-  EXPECT_EQ(edit->GetWindowText(), bytes) << "untouched";
+  EXPECT_EQ(p.bytes(1), bytes) << "untouched";
   TouchAndRestore(p, edit);
   EXPECT_EQ(p.doc().modified, 1);
-  EXPECT_EQ(edit->GetWindowText(), bytes) << "changed and changed back: every byte comes back, the undefined ones too";
+  EXPECT_TRUE(p.row(1).text.edited);
+  EXPECT_EQ(p.bytes(1), bytes) << "changed and changed back: every byte comes back, the undefined ones too";
 }
 
 TEST(TextCodec, Utf8LyricsShowAsTheirCharactersAndComeBackUnchanged) {
@@ -76,14 +78,16 @@ TEST(TextCodec, Utf8LyricsShowAsTheirCharactersAndComeBackUnchanged) {
   t.text(0, 5, lyric).text(96, 5, "plain").endOfTrack();
   TempSong song(songbuilder::SongBuilder().header(0, 1, 96).track(t), "utf8");
   p.Open(song.path);
-  ASSERT_EQ(p.doc().numRows, 3) << p.responder.LastBoxText();
-  TStrEdit* edit = p.row(1).TextEdit;
+  ASSERT_EQ(p.doc().numRows(), 3) << p.responder.LastBoxText();
+  TStrEdit* edit = p.edit(1);
 
   EXPECT_EQ(Shown(edit), QString::fromUtf8(lyric.c_str()));
-  EXPECT_EQ(edit->GetWindowText(), lyric) << "untouched";
+  EXPECT_EQ(p.bytes(1), lyric) << "untouched";
   TouchAndRestore(p, edit);
-  EXPECT_EQ(edit->GetWindowText(), lyric) << "changed and changed back";
-  EXPECT_EQ(p.row(2).TextEdit->GetWindowText(), "plain");
+  EXPECT_TRUE(p.row(1).text.edited);
+  EXPECT_EQ(p.bytes(1), lyric) << "changed and changed back";
+  EXPECT_EQ(p.bytes(2), "plain");
+  EXPECT_EQ(Shown(p.edit(2)), "plain");
 }
 
 TEST(TextCodec, ATypedCharacterIsWrittenInTheSongsEncoding) {
@@ -110,11 +114,14 @@ TEST(TextCodec, ATypedCharacterIsWrittenInTheSongsEncoding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     p.win()->SetSongEncoding(c.encoding, false);
-    TStrEdit* edit = p.row(rows.Text(5, c.before)).TextEdit;
-    ASSERT_EQ(edit->GetWindowText(), c.before);
+    const int r = rows.Text(5, c.before);
+    rows.Finish();
+    TStrEdit* edit = p.edit(r);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(p.bytes(r), c.before);
     p.Key(edit, Qt::Key_End);
     p.Type(edit, c.typed);
-    EXPECT_EQ(edit->GetWindowText(), c.after);
+    EXPECT_EQ(p.bytes(r), c.after);
   }
 }
 
@@ -122,8 +129,14 @@ TEST(TextCodec, LabelsAndMessageBoxesShowMarkupAsTyped) {
   Program p;
   p.win()->CloseWelcome();
   const std::string markup = "<b>x</b> & <i>y</i>";
-  TStatic* label = p.win()->MakeLabel(markup, 0, 100);
-  label->Create();
+  // A row's label, as the view made it, given a text with markup.
+  ViewRows rows(p.win());
+  rows.Track();
+  const int r = rows.Text(5, "la");
+  rows.Finish();
+  auto* label = dynamic_cast<TStatic*>(p.typeCtl(r));
+  ASSERT_NE(label, nullptr);
+  label->SetWindowText(markup);
   auto* ql = qobject_cast<QLabel*>(label->Widget());
   ASSERT_NE(ql, nullptr);
   EXPECT_EQ(ql->textFormat(), Qt::PlainText);
@@ -157,12 +170,35 @@ TEST(TextCodec, AStringLongerThanAnEditsUsualLimitIsNotCut) {
   p.win()->CloseWelcome();
   ViewRows rows(p.win());
   rows.Track();
+  // The longest string a row edits in place, and one ten times the usual limit of a line edit.
+  std::string fits(kLongString, 'a');
+  fits.back() = 'y';
   std::string longText(40000, 'a');
   longText.back() = 'z';
-  TStrEdit* edit = p.row(rows.Text(5, longText)).TextEdit;
-  EXPECT_EQ(Shown(edit).size(), 40000);
+  const int fitsRow = rows.Text(5, fits), longRow = rows.Text(5, longText);
+  rows.Finish();
+
+  TStrEdit* edit = p.edit(fitsRow);
+  ASSERT_TRUE(edit->ShowsWhole());
+  EXPECT_EQ(Shown(edit).size(), static_cast<int>(kLongString));
   TouchAndRestore(p, edit);
-  std::string back = edit->GetWindowText();
+  EXPECT_TRUE(p.row(fitsRow).text.edited);
+  EXPECT_EQ(p.shown(fitsRow), fits);
+  EXPECT_TRUE(p.bytes(fitsRow) == fits);
+
+  // Too long for its row: the row shows the beginning, read-only, and the document keeps every byte.
+  p.doc().modified = 0;
+  edit = p.edit(longRow);
+  EXPECT_FALSE(edit->ShowsWhole());
+  EXPECT_TRUE(edit->IsReadOnly());
+  EXPECT_TRUE(Shown(edit).startsWith(QString(100, 'a')));
+  EXPECT_LT(Shown(edit).size(), 1000);
+  p.Focus(edit);
+  p.Key(edit, Qt::Key_End);
+  p.Type(edit, "x");
+  EXPECT_EQ(p.doc().modified, 0);
+  EXPECT_FALSE(p.row(longRow).text.edited);
+  std::string back = p.bytes(longRow);
   EXPECT_EQ(back.size(), longText.size());
   EXPECT_TRUE(back == longText);
 }

@@ -38,7 +38,9 @@ std::string WriteSong(const TempDir& dir, const std::string& name, const std::ve
 }
 
 // Rows: 0 the track, 1 the track name, then the lyrics from row 2.
-TStrEdit* Lyric(Program& p, int i) { return p.row(2 + i).TextEdit; }
+TStrEdit* Lyric(Program& p, int i) { return p.edit(2 + i); }
+// The lyric's bytes as a save would write them now.
+std::string LyricBytes(const Program& p, int i) { return p.bytes(2 + i); }
 
 std::string Selected(TEdit* e) { return qobject_cast<QLineEdit*>(e->Widget())->selectedText().toStdString(); }
 
@@ -66,7 +68,7 @@ TEST(TextEncoding, EachEncodingIsFoundShownAndWrittenBackInTheSong) {
     Program p;
     const std::vector<std::string> bytes = lyrics::Lines(s);
     p.Open(WriteSong(dir, "song.mid", bytes));
-    ASSERT_EQ(p.doc().numRows, 2 + static_cast<int>(bytes.size())) << p.responder.LastBoxText();
+    ASSERT_EQ(p.doc().numRows(), 2 + static_cast<int>(bytes.size())) << p.responder.LastBoxText();
     EXPECT_EQ(CheckedEncoding(p), s.index);
     EXPECT_TRUE(p.frame()->MenuItemChecked(CM_ENCODINGAUTO));
     for (size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(Lyric(p, static_cast<int>(i))->GetShownText(), s.lines[i]);
@@ -156,14 +158,14 @@ TEST(TextEncoding, TheMenuReadsEveryUntouchedStringAgainAndEditedStringsKeepThei
   EXPECT_FALSE(p.frame()->MenuItemChecked(CM_ENCODINGAUTO));
   EXPECT_EQ(Lyric(p, 0)->GetShownText(), "\xEF\xBF\xBDyƒTƒCƒg–¼\xEF\xBF\xBDz");
   EXPECT_EQ(Lyric(p, 2)->GetShownText(), "xやよいの空は") << "edited: its characters stay";
-  EXPECT_EQ(Lyric(p, 0)->GetWindowText(), kSiteNameSjis) << "untouched: its bytes stay";
+  EXPECT_EQ(LyricBytes(p, 0), kSiteNameSjis) << "untouched: its bytes stay";
   EXPECT_EQ(p.doc().modified, modified) << "reading the bytes another way changes nothing in the song";
 
   p.Command(CM_ENCODINGAUTO);
   EXPECT_EQ(CheckedEncoding(p), 2);
   EXPECT_TRUE(p.frame()->MenuItemChecked(CM_ENCODINGAUTO));
   EXPECT_EQ(Lyric(p, 0)->GetShownText(), "【サイト名】");
-  EXPECT_EQ(Lyric(p, 2)->GetWindowText(), "x" + bytes[2]);
+  EXPECT_EQ(LyricBytes(p, 2), "x" + bytes[2]);
 
   // A song whose strings are UTF-8 and Windows-1252 together is read as one encoding, judged from
   // all of them: here the valid UTF-8 "Ã©" is two Windows-1252 letters.
@@ -230,7 +232,7 @@ TEST_F(Unencodable, SavingInUtf8WritesEveryStringInUtf8) {
   EXPECT_EQ(p.doc().modified, 0);
   // The song on screen still reads its source's bytes as Shift_JIS.
   EXPECT_EQ(CheckedEncoding(p), 2);
-  EXPECT_EQ(Lyric(p, 0)->GetWindowText(), bytes[0]);
+  EXPECT_EQ(LyricBytes(p, 0), bytes[0]);
 
   // Read again, the new file is a UTF-8 song showing what the user typed.
   p.Open(dir.Path("saved.mid"));

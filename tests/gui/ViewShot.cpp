@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
   rows.Finish();
   Settle();
   // The second track chosen, as after a click on its button.
-  if (auto* b = dynamic_cast<TButton*>(w->doc.MFText[static_cast<size_t>(second)].TypeCtl)) {
+  if (TRadioButton* b = w->TrackButtonOf(second)) {
     b->Click();
     b->SetFocus();
   }
@@ -64,6 +64,6 @@ int main(int argc, char** argv) {
   }
   bool ok = top->grab().save(QString::fromLocal8Bit(argv[1]));
   std::printf("client %dx%d, edit width %d: %s\n", w->GetClientRect().Width(), w->GetClientRect().Height(),
-              w->doc.MFText[1].TextEdit->GetRectInParent().Width(), ok ? "saved" : "not saved");
+              w->EditOf(1) ? w->EditOf(1)->GetRectInParent().Width() : -1, ok ? "saved" : "not saved");
   return ok ? 0 : 1;
 }

@@ -100,15 +100,16 @@ int main(int argc, char** argv) {
     TFrameWindow* frame = app.GetMainWindow();
     frame->RouteCommand(24332);
     // Rows: 0 Track 1, 1 time signature, 2 name, 3 Track 2, 4 Piano, 5 Once, 6 upon @2/1/0, ...
-    MyMainWindow->doc.MFText[6].TextEdit->SetFocus();
+    MyMainWindow->FocusRow(6);
     EnterNumber(app.measureSpinner, "2");
     EnterNumber(app.beatSpinner, "3");
     EnterNumber(app.clickSpinner, "48");
     frame->RouteCommand(other ? 108 : 105);
-    const MFRow& row = MyMainWindow->doc.MFText[7];
-    std::fprintf(stderr, "palimar_insertshot: %d rows, row 7: %s %s\n", MyMainWindow->doc.numRows,
-                 row.MBCLabel ? row.MBCLabel->GetWindowText().c_str() : "(none)",
-                 row.TypeCtl ? row.TypeCtl->GetWindowText().c_str() : "(none)");
+    const TStatic* position = MyMainWindow->PositionLabelOf(7);
+    const TControl* type = MyMainWindow->TypeControlOf(7);
+    std::fprintf(stderr, "palimar_insertshot: %d rows, row 7: %s %s\n", MyMainWindow->doc.numRows(),
+                 position ? position->GetWindowText().c_str() : "(none)",
+                 type ? type->GetWindowText().c_str() : "(none)");
   });
   QTimer::singleShot(1200, [&] {
     if (!app.GetMainWindow()->Widget()->grab().save(QString::fromStdString(out)))
