@@ -236,8 +236,8 @@ TEST(Load, ALongPathIsShortenedAtItsStartInTheCaption) {
 }
 
 TEST(Load, ThousandsOfStringsAllGetRowsAndNoWarning) {
-  // Once a table of 200 rows took the first 199 lyrics, warned "Too many messages" and gave the
-  // track after them no row: every string of every track has its row now, and nothing is said.
+  // However many strings a song has, every one of every track has its row, in reach of the user,
+  // and opening it asks nothing: a karaoke song is no error.
   Track many;
   for (int i = 0; i < 5000; ++i) many.text(10, 5, "syl" + std::to_string(i));
   many.endOfTrack();
@@ -323,7 +323,7 @@ TEST(Load, KaraokeSongsShowEverySyllableInOrder) {
     EXPECT_EQ(p.mbcLabel(last)->GetWindowText(), expected[static_cast<size_t>(last)].mbc);
     EXPECT_EQ(p.typeCtl(last)->GetWindowText(), "Text");
     ExpectRowsShown(p);
-    // Row 200 and the row after it, the first that the old table had no place for.
+    // The rows around row 200, read off their own controls.
     for (int r : {199, 200, 201}) {
       SCOPED_TRACE("row " + std::to_string(r));
       ASSERT_NE(p.edit(r), nullptr);

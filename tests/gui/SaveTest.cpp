@@ -385,8 +385,8 @@ Bytes VariedFormat1WithSysex() {
   return Song({conductor, synth, empty}, 1, 480);
 }
 
-// 3 tracks of 90 lyrics and a fourth of 40: row 200 falls inside the third track, where a table of
-// 200 rows once ended, and the fourth track's rows all lie past it.
+// 3 tracks of 90 lyrics and a fourth of 40, 322 rows: row 200 falls inside the third track, and the
+// fourth track's rows all lie past it.
 Bytes MoreTextsThanTwoHundredRows() {
   std::vector<Track> tracks;
   for (int k = 0; k < 4; ++k) {
