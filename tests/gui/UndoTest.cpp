@@ -7,6 +7,7 @@
 #include <QMenuBar>
 
 #include "EditingSupport.h"
+#include "Karaoke.h"
 #include "Lyrics.h"
 #include "MidiBytes.h"
 #include "OtherTypes.h"
@@ -496,4 +497,186 @@ TEST(Undo, TheRowOfTheStepComesIntoView) {
     EXPECT_EQ(edit->GetWindowText(), text);
     EXPECT_EQ(TWindow::GetFocus(), edit);
   }
+}
+
+// ---------------------------------------------------------------- a karaoke-size song
+
+namespace {
+
+constexpr int kSyllables = 900;
+
+std::string KaraokeSong() {
+  static const std::string path = WriteSong(karaoke::Song(kSyllables), "undo-karaoke.mid");
+  return path;
+}
+
+// What every row shows, wherever the view stands: the tops of the controls left out.
+std::vector<RowView> Content(Program& p) {
+  std::vector<RowView> rows = Rows(p);
+  for (RowView& r : rows) r.positionTop = r.typeTop = r.textTop = -1;
+  return rows;
+}
+
+// The Measure/Beat/Click of a time in the karaoke song, 4/4 throughout.
+MBC KaraokePosition(uint32_t t) {
+  const uint32_t quarter = karaoke::kDivision, measure = 4 * quarter;
+  return {static_cast<int16_t>(t / measure + 1), static_cast<int16_t>(t % measure / quarter + 1),
+          static_cast<int16_t>(t % quarter)};
+}
+
+// Takes the focus off the rows and shows the top of the song, so that a step far down is out of sight.
+void ScrollToTheTop(Program& p) {
+  p.Focus(p.win());
+  p.win()->Scroller->ScrollTo(0, 0);
+  ProcessEvents();
+}
+
+}  // namespace
+
+// Insert and Delete far past the 200th row, each taken back and done again from the top of the song:
+// the step's rows come back into view with the focus, and the save holds what the document shows.
+TEST(KaraokeSong, InsertAndDeleteFarDownAreUndoneAndRedone) {
+  struct Case {
+    const char* name;
+    int command;  // kLyric after the syllable, or kDelete of it
+    int syllable;
+  };
+  const Case cases[] = {{"a lyric inserted after syllable 400", kLyric, 400},
+                        {"syllable 600 deleted", kDelete, 600}};
+  const midibytes::EventLog source = ReadBack(KaraokeSong());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    OpenSong(p, KaraokeSong());
+    ASSERT_EQ(p.rows(), karaoke::RowCount(kSyllables));
+    const int chosen = karaoke::SyllableRow(c.syllable);
+    ASSERT_GT(chosen, 200);
+    ChooseRow(p, chosen);
+    const uint32_t t = karaoke::SyllableTime(c.syllable) + karaoke::kDivision / 4;  // before the next one
+    const MBC at = KaraokePosition(t);
+    if (c.command == kLyric) SetMBC(p, at.m, at.b, at.c);
+    const std::vector<RowView> before = Content(p);
+
+    p.Command(c.command);
+    ASSERT_TRUE(p.responder.boxes.size() == (c.command == kDelete ? 1u : 0u)) << p.responder.LastBoxText();
+    std::vector<RowView> expected = before;
+    if (c.command == kLyric) {
+      expected.insert(expected.begin() + chosen + 1,
+                      RowView{5, t, FormatMBC(at), typeNames[5], "A New String", -1, -1, -1});
+    } else {
+      expected.erase(expected.begin() + chosen);
+    }
+    const std::vector<RowView> after = Content(p);
+    EXPECT_EQ(after, expected);
+    // Insert: the chosen syllable keeps the focus, the new lyric shows below it. Delete: the next
+    // syllable takes the deleted one's place and the focus.
+    EXPECT_EQ(FocusedRow(p), chosen);
+    EXPECT_TRUE(RowInView(p, chosen));
+    if (c.command == kLyric) {
+      EXPECT_TRUE(RowInView(p, chosen + 1));
+    }
+
+    for (const int command : {CM_EDITUNDO, CM_EDITREDO, CM_EDITUNDO, CM_EDITREDO}) {
+      SCOPED_TRACE(command == CM_EDITUNDO ? "Undo" : "Redo");
+      ScrollToTheTop(p);
+      ASSERT_FALSE(RowInView(p, chosen));
+      p.Command(command);
+      EXPECT_EQ(Content(p), command == CM_EDITUNDO ? before : after);
+      EXPECT_EQ(FocusedRow(p), chosen);
+      EXPECT_TRUE(RowInView(p, chosen));
+      if (c.command == kLyric && command == CM_EDITREDO) {
+        EXPECT_TRUE(RowInView(p, chosen + 1)) << "the new lyric shows";
+      }
+      ASSERT_NE(p.win()->EditOf(chosen), nullptr);
+      EXPECT_EQ(TWindow::GetFocus(), p.win()->EditOf(chosen));
+      EXPECT_EQ(p.doc().modified, command == CM_EDITUNDO ? 0 : 1);
+      EXPECT_TRUE(ScreenShowsTheDocument(p));
+      EXPECT_TRUE(RowControlsOwnedOnce(p));
+    }
+
+    const std::string saved = SongPath("undo-karaoke-saved.mid");
+    p.responder.AnswerFile(saved);
+    p.Command(kSaveAs);
+    const midibytes::EventLog log = ReadBack(saved);
+    EXPECT_EQ(TextsIn(log), TextsOnScreen(p));
+    EXPECT_EQ(OtherEvents(log), OtherEvents(source));
+  }
+}
+
+// Typing far down the song, then the view taken to the top: Undo brings the string back into view,
+// with the focus in it and its old text.
+TEST(KaraokeSong, UndoOfTypingFarDownBringsTheStringBack) {
+  struct Case {
+    const char* name;
+    bool byCtrlHome;  // else the view is scrolled with the focus left in the string
+  };
+  const Case cases[] = {{"the view scrolled to the top, the focus left in the string", false},
+                        {"Ctrl+Home from the row above", true}};
+  const int row = karaoke::SyllableRow(891);
+  ASSERT_EQ(row, 900);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    OpenSong(p, KaraokeSong());
+    const std::string old = p.shown(row);
+    TypeAtEnd(p, row, "!?");
+    ASSERT_EQ(p.shown(row), old + "!?");
+    if (c.byCtrlHome) {
+      p.Key(p.win()->EditOf(row), Qt::Key_Up);
+      ASSERT_EQ(FocusedRow(p), row - 1);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home, Qt::ControlModifier);
+      ProcessEvents();
+      EXPECT_EQ(TWindow::GetFocus(), p.win()->TrackButtonOf(0)) << "the first row is the first track's";
+    } else {
+      p.win()->Scroller->ScrollTo(0, 0);
+      ProcessEvents();
+    }
+    ASSERT_FALSE(RowInView(p, row));
+
+    p.Command(CM_EDITUNDO);
+    EXPECT_TRUE(RowInView(p, row));
+    TStrEdit* edit = p.win()->EditOf(row);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(TWindow::GetFocus(), edit);
+    EXPECT_EQ(edit->GetWindowText(), old);
+    EXPECT_EQ(p.shown(row), old);
+    EXPECT_EQ(p.bytes(row), karaoke::Syllable(891));
+    EXPECT_EQ(p.doc().modified, 0);
+    EXPECT_TRUE(ScreenShowsTheDocument(p));
+    EXPECT_TRUE(RowControlsOwnedOnce(p));
+    p.Command(CM_EDITREDO);
+    EXPECT_EQ(p.shown(row), old + "!?");
+  }
+}
+
+// The edit the user types into stays that string's while the view scrolls away and back: never
+// taken for the rows that come into sight, and what is typed into it while its row is out of sight
+// goes to its own string only.
+TEST(KaraokeSong, TheStringTypedIntoKeepsItsEditWhileTheViewScrollsAway) {
+  Program p;
+  OpenSong(p, KaraokeSong());
+  const int row = 900;
+  TypeAtEnd(p, row, "a");
+  TStrEdit* edit = p.win()->EditOf(row);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(TWindow::GetFocus(), edit);
+  const std::string start = p.shown(row);
+  const int bottom = static_cast<int>(p.win()->Scroller->YRange);
+  for (const int pos : {0, 450, row - 3, 1, bottom, 0}) {
+    SCOPED_TRACE("scrolled to " + std::to_string(pos));
+    p.win()->Scroller->ScrollTo(0, pos);
+    ProcessEvents();
+    std::vector<RowView> expected = Content(p);
+    expected[row].text += "b";
+    p.Type(edit, "b");
+    EXPECT_EQ(TWindow::GetFocus(), edit);
+    EXPECT_EQ(p.win()->EditOf(row), edit);
+    EXPECT_EQ(Content(p), expected) << "the typing went to its own string only";
+    EXPECT_EQ(edit->GetWindowText(), p.shown(row));
+    EXPECT_TRUE(ScreenShowsTheDocument(p));
+    EXPECT_TRUE(RowControlsOwnedOnce(p));
+  }
+  EXPECT_EQ(p.shown(row), start + "bbbbbb");
+  p.Command(CM_EDITUNDO);
+  EXPECT_EQ(p.shown(row), karaoke::Syllable(891)) << "all of it one step of typing";
 }
