@@ -136,11 +136,20 @@ public:
     Focus(win());
     Command(24332);
   }
-  // Rows of the main window that show whole in its client area.
+  // A control of the main window that shows whole in its client area: on screen, not hidden, and
+  // its rectangle inside the client area (as the window system lays it out, not as the view meant).
+  bool ShownWhole(const TWindow* w) const {
+    if (!w || !w->Widget()) return false;
+    QWidget* client = win()->ClientWidget();
+    const QWidget* c = w->Widget();
+    return c->isVisibleTo(client->window()) && client->isVisible() &&
+           client->rect().contains(QRect(c->mapTo(client, QPoint(0, 0)), c->size()));
+  }
+  // Rows of the main window that show whole in its client area: a row out of sight has no controls.
   bool RowShownWhole(int r) const {
-    TWindow* w = row(r).TextEdit ? static_cast<TWindow*>(row(r).TextEdit) : row(r).TypeCtl;
-    TRect rc = w->GetRectInParent();
-    return rc.top >= 0 && rc.bottom <= win()->GetClientRect().Height();
+    TWindow* w = win()->EditOf(r);
+    if (!w) w = win()->TypeControlOf(r);
+    return ShownWhole(w);
   }
 
   RecordingResponder rec;

@@ -50,7 +50,7 @@ void SetSpinners(const Desktop& p, const char* m, const char* b, const char* c) 
 
 int LastRowShownWhole(const Desktop& p) {
   int r = 1;
-  while (r + 1 < p.doc().numRows && p.RowShownWhole(r + 1)) ++r;
+  while (r + 1 < p.rows() && p.RowShownWhole(r + 1)) ++r;
   return r;
 }
 
@@ -72,7 +72,7 @@ TEST(Desktop, TheFocusedRowIsAlwaysInView) {
       {"Tab past the last visible row",
        [](Desktop& p) {
          int r = LastRowShownWhole(p);
-         p.ClickOn(p.row(r).TextEdit);
+         p.ClickOn(p.edit(r));
          p.Press(Qt::Key_Tab);
          return r + 1;
        },
@@ -80,14 +80,14 @@ TEST(Desktop, TheFocusedRowIsAlwaysInView) {
       {"Shift+Tab above the first visible row",
        [](Desktop& p) {
          p.win()->Scroller->ScrollTo(0, 11);
-         p.ClickOn(p.row(11).TextEdit);
+         p.ClickOn(p.edit(11));
          p.Press(Qt::Key_Backtab, Qt::ShiftModifier);
          return 10;
        },
        nullptr},
       {"the focus given back by a box, to a row scrolled away",
        [](Desktop& p) {
-         p.ClickOn(p.row(3).TextEdit);
+         p.ClickOn(p.edit(3));
          p.win()->Scroller->ScrollTo(0, 20);
          p.modal.OnNext([](QWidget* box) { PressOn(box, Qt::Key_Escape); });  // Delete? No.
          p.Command(300);
@@ -98,11 +98,14 @@ TEST(Desktop, TheFocusedRowIsAlwaysInView) {
       {"a row inserted below the last visible row",
        [](Desktop& p) {
          int r = LastRowShownWhole(p);
-         p.ClickOn(p.row(r).TextEdit);
+         p.ClickOn(p.edit(r));
          MBC at = p.doc().ClicksToMBC(p.row(r).Time);
          SetSpinners(p, std::to_string(at.m).c_str(), std::to_string(at.b).c_str(), "0");
          p.Command(105);
-         EXPECT_EQ(p.row(r + 1).TextEdit->GetWindowText(), "A New String");
+         EXPECT_EQ(p.shown(r + 1), "A New String");
+         if (TStrEdit* e = p.win()->EditOf(r + 1)) {
+           EXPECT_EQ(e->GetWindowText(), "A New String");
+         }
          EXPECT_EQ(FocusedRow(p), r);
          return r + 1;
        },
@@ -113,16 +116,18 @@ TEST(Desktop, TheFocusedRowIsAlwaysInView) {
     TempDir dir;
     Desktop p;
     p.OpenSong(LongSong(dir));
-    ASSERT_EQ(p.doc().numRows, 41);
+    ASSERT_EQ(p.rows(), 41);
     int shown = c.act(p);
     QTest::qWait(50);
-    EXPECT_TRUE(p.RowShownWhole(shown)) << "row " << shown << " at y "
-                                        << p.row(shown).TextEdit->GetRectInParent().top;
+    // Read off the window as it is: a row out of sight has no edit.
+    TStrEdit* edit = p.win()->EditOf(shown);
+    ASSERT_NE(edit, nullptr) << "row " << shown << " has no controls";
+    EXPECT_TRUE(p.RowShownWhole(shown)) << "row " << shown << " at y " << edit->GetRectInParent().top;
     if (std::string(c.name).find("inserted") == std::string::npos) {
       EXPECT_EQ(FocusedRow(p), shown);
     }
     // Whole rows: every row's edit still starts 16 pixels below a multiple of the row height.
-    EXPECT_EQ((p.row(shown).TextEdit->GetRectInParent().top - 16) % ROWHEIGHT, 0);
+    EXPECT_EQ((edit->GetRectInParent().top - 16) % ROWHEIGHT, 0);
     if (c.shot) Screenshot(c.shot);
   }
 }
@@ -153,11 +158,11 @@ TEST(Desktop, ARefusalLeavesNoRowChosen) {
     QTest::qWait(300);  // the window manager gives the frame back its activation
     ASSERT_FALSE(p.rec.boxes.empty());
     EXPECT_EQ(p.rec.boxes.back().text, s.refusal);
-    EXPECT_EQ(FocusedRow(p), p.doc().numRows);
+    EXPECT_EQ(FocusedRow(p), p.rows());
     EXPECT_FALSE(dynamic_cast<TStrEdit*>(TWindow::GetFocus()));
   }
   EXPECT_EQ(p.rec.boxes.size(), 4u);
-  EXPECT_EQ(p.doc().numRows, 6);
+  EXPECT_EQ(p.rows(), 6);
 }
 
 // While a dialog drawn from a template is open, the main window takes no click and no key.
@@ -169,8 +174,8 @@ TEST(Desktop, TemplateDialogsAreModal) {
     TempDir dir;
     Desktop p;
     p.OpenSong(ShortSong(dir));
-    p.ClickOn(p.row(1).TextEdit);
-    TStrEdit* other = p.row(2).TextEdit;
+    p.ClickOn(p.edit(1));
+    TStrEdit* other = p.edit(2);
     bool seen = false, modal = false, reached = false;
     p.modal.OnNext([&](QWidget* dlg) {
       seen = true;
@@ -189,7 +194,8 @@ TEST(Desktop, TemplateDialogsAreModal) {
     EXPECT_TRUE(seen);
     EXPECT_TRUE(modal);
     EXPECT_FALSE(reached);
-    EXPECT_EQ(p.doc().numRows, 6);
+    EXPECT_EQ(p.rows(), 6);
+    EXPECT_EQ(p.shown(2), "la");
   }
 }
 
@@ -223,7 +229,7 @@ TEST(Desktop, OtherTypesByKeyboard) {
     TempDir dir;
     Desktop p;
     p.OpenSong(ShortSong(dir));
-    p.ClickOn(p.row(2).TextEdit);  // "la", measure 2
+    p.ClickOn(p.edit(2));  // "la", measure 2
     SetSpinners(p, "3", "1", "0");
     bool startsOnTypes = false;
     p.modal.OnNext([&](QWidget* shown) {
@@ -243,10 +249,10 @@ TEST(Desktop, OtherTypesByKeyboard) {
     p.Command(108);
     EXPECT_TRUE(startsOnTypes);
     if (c.inserted) {
-      ASSERT_EQ(p.doc().numRows, 7);
+      ASSERT_EQ(p.rows(), 7);
       EXPECT_EQ(p.row(3).Type, c.inserted);
     } else {
-      EXPECT_EQ(p.doc().numRows, 6);
+      EXPECT_EQ(p.rows(), 6);
     }
   }
 }
@@ -260,7 +266,8 @@ TEST(Desktop, ControlBarAndTrackButtonsByKeyboard) {
   p.OpenSong(ShortSong(dir));
   TMFText* app = p.app.get();
   TWindow* checkBox = p.frame()->controlBar->ChildWithId(601);
-  p.ClickOn(p.row(2).TextEdit);
+  TStrEdit* chosen = p.edit(2);  // every row is in sight: its controls stay its own
+  p.ClickOn(chosen);
   struct Step {
     const char* name;
     Qt::Key key;
@@ -275,16 +282,16 @@ TEST(Desktop, ControlBarAndTrackButtonsByKeyboard) {
       {"Tab: the check box", Qt::Key_Tab, Qt::NoModifier, nullptr, checkBox},
       {"Shift+Tab: Click again", Qt::Key_Backtab, Qt::ShiftModifier, nullptr, app->clickSpinner->edit},
       {"Tab: the check box again", Qt::Key_Tab, Qt::NoModifier, nullptr, checkBox},
-      {"Tab from the last: back to the chosen string", Qt::Key_Tab, Qt::NoModifier, nullptr, p.row(2).TextEdit},
+      {"Tab from the last: back to the chosen string", Qt::Key_Tab, Qt::NoModifier, nullptr, chosen},
       {"Ctrl+M, Shift+Tab from the first: back to the string", Qt::Key_M, Qt::ControlModifier, nullptr,
        app->measureSpinner->edit},
-      {"", Qt::Key_Backtab, Qt::ShiftModifier, nullptr, p.row(2).TextEdit},
+      {"", Qt::Key_Backtab, Qt::ShiftModifier, nullptr, chosen},
       {"Space on the check box: it toggles and the focus goes back", Qt::Key_M, Qt::ControlModifier, nullptr,
        app->measureSpinner->edit},
       {"", Qt::Key_Tab, Qt::NoModifier, nullptr, app->beatSpinner->edit},
       {"", Qt::Key_Tab, Qt::NoModifier, nullptr, app->clickSpinner->edit},
       {"", Qt::Key_Tab, Qt::NoModifier, nullptr, checkBox},
-      {"", Qt::Key_Space, Qt::NoModifier, nullptr, p.row(2).TextEdit},
+      {"", Qt::Key_Space, Qt::NoModifier, nullptr, chosen},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
@@ -297,19 +304,20 @@ TEST(Desktop, ControlBarAndTrackButtonsByKeyboard) {
   EXPECT_EQ(app->clickSpinner->GetValue(), 5);
   EXPECT_EQ(Mf_userunning, 0);
   p.Command(105);
-  ASSERT_EQ(p.doc().numRows, 7);
-  EXPECT_EQ(p.row(3).TextEdit->GetWindowText(), "A New String");
+  ASSERT_EQ(p.rows(), 7);
+  EXPECT_EQ(p.shown(3), "A New String");
+  EXPECT_EQ(p.edit(3)->GetWindowText(), "A New String");
 
   // The first string's Shift+Tab reaches its track's button; Space chooses the track.
-  p.ClickOn(p.row(1).TextEdit);
+  p.ClickOn(p.edit(1));
   p.Press(Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(TWindow::GetFocus(), p.row(0).TypeCtl);
+  EXPECT_EQ(TWindow::GetFocus(), p.typeCtl(0));
   p.Press(Qt::Key_Space);
   EXPECT_EQ(FocusedRow(p), 0);
   // The last string of track 1 goes on by Tab to track 2's button.
-  p.ClickOn(p.row(4).TextEdit);
+  p.ClickOn(p.edit(4));
   p.Press(Qt::Key_Tab);
-  EXPECT_EQ(TWindow::GetFocus(), p.row(5).TypeCtl);
+  EXPECT_EQ(TWindow::GetFocus(), p.typeCtl(5));
 }
 
 // Texts are shown whole: the box's caption, and File Information's long file name.
