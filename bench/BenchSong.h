@@ -1,6 +1,6 @@
 // The song the benchmarks read, copy and save: one generated 20 MB format-1 Standard MIDI File,
-// 16 tracks of dense notes in running status, with controllers, sysex and lyrics (320 lyrics: more
-// than the editor's row table holds). Deterministic, so every benchmark sees the same bytes.
+// 16 tracks of dense notes in running status, with controllers, sysex and 320 lyrics (every one a row
+// of the editor). Deterministic, so every benchmark sees the same bytes.
 #pragma once
 
 #include <unistd.h>

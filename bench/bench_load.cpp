@@ -1,8 +1,13 @@
-// How long File > Open takes for a song whose 200 rows fill the table: the whole program runs
-// offscreen, the Open dialog is answered with the song, and each iteration lasts until the rows'
-// controls are made, shown and the pending window-system events (layout, painting) are handled.
-// Every iteration replaces the song opened by the one before, as a user opening songs one after
-// the other does. The summary reports the median of the repetitions; the aim is under 100 ms.
+// How long File > Open takes: the whole program runs offscreen, the Open dialog is answered with the
+// song, and each iteration lasts until the controls of the rows in sight are made, shown and the
+// pending window-system events (layout, painting) are handled. Every iteration replaces the song
+// opened by the one before, as a user opening songs one after the other does.
+//   BM_Open200Rows          - a song of 200 rows in four tracks: the median of the repetitions is
+//                             the figure to quote; the aim is under 100 ms
+//   BM_OpenKaraoke/rows     - karaoke-size songs of 200 and 1,200 rows: the view makes controls only
+//                             for the rows in sight, so six times the rows should cost little more
+//                             (aim: the ratio of the medians at most 1.5)
+//   BM_OpenTimeSignatures/n - n time signatures in one measure (aim: 160,000 / 10,000 at most 20)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -17,6 +22,7 @@
 
 #include "Application.h"
 #include "Frame.h"
+#include "Karaoke.h"
 #include "Modal.h"
 #include "SongBuilder.h"
 #include "TMFText.h"
@@ -29,7 +35,7 @@ using songbuilder::Track;
 
 // Four tracks of 50 rows each (the track's own row included): names, a meter change, markers and
 // lyrics between notes, as a karaoke song has them.
-SongBuilder FullTableSong() {
+SongBuilder TwoHundredRowSong() {
   SongBuilder song;
   song.header(1, 4, 480);
   for (int t = 0; t < 4; ++t) {
@@ -50,6 +56,9 @@ SongBuilder FullTableSong() {
   return song;
 }
 
+// The syllables of the karaoke song of that many rows.
+int SyllablesFor(int rows) { return rows - karaoke::RowCount(0); }
+
 // One track: a 4/4 at the start, then n time signatures at the first click of measure 2, as a
 // broken or hostile file may hold them. Each of them opens a new span of the map.
 SongBuilder TimeSignatureSong(int n) {
@@ -59,8 +68,7 @@ SongBuilder TimeSignatureSong(int n) {
   return SongBuilder().header(0, 1, 480).track(track.text(960, 5, "end").endOfTrack());
 }
 
-// Answers every Open dialog with the current song, and counts the boxes: the full-table song
-// shows none, a song of more rows than the table shows the one "Too many messages".
+// Answers every Open dialog with the current song, and counts the boxes: a song that opens shows none.
 class OpenResponder : public TModalResponder {
 public:
   int MessageBox(const TMessageBoxRequest&) override {
@@ -80,6 +88,7 @@ std::string tempPath(const std::string& name) {
 }
 
 std::string songPath;
+std::map<int, std::string> karaokeSongs;        // by the number of rows
 std::map<int, std::string> timeSignatureSongs;  // by the number of time signatures
 std::unique_ptr<OpenResponder> responder;
 std::unique_ptr<TMFText> program;
@@ -95,13 +104,31 @@ void OpenSong(benchmark::State& state, const std::string& path) {
   }
 }
 
-void BM_OpenFullTable(benchmark::State& state) {
+void BM_Open200Rows(benchmark::State& state) {
   OpenSong(state, songPath);
-  if (MyMainWindow->doc.numRows != MAXROWS || responder->boxes != 0)
-    state.SkipWithError("the song did not fill the table, or a box was shown");
-  state.counters["rows"] = MyMainWindow->doc.numRows;
+  if (MyMainWindow->doc.numRows() != 200 || responder->boxes != 0)
+    state.SkipWithError("the song did not open with its 200 rows, or a box was shown");
+  state.counters["rows"] = MyMainWindow->doc.numRows();
 }
-BENCHMARK(BM_OpenFullTable)
+BENCHMARK(BM_Open200Rows)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true);
+
+void BM_OpenKaraoke(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  OpenSong(state, karaokeSongs.at(rows));
+  const SongDocument& doc = MyMainWindow->doc;
+  const int lastSyllable = SyllablesFor(rows) - 1;
+  if (doc.numRows() != rows || responder->boxes != 0 ||
+      doc.Row(karaoke::SyllableRow(lastSyllable)).text.shown != karaoke::Syllable(lastSyllable))
+    state.SkipWithError("the song did not open with every row, or a box was shown");
+  state.counters["rows"] = doc.numRows();
+}
+BENCHMARK(BM_OpenKaraoke)
+    ->Arg(200)
+    ->Arg(1200)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(15)
@@ -118,18 +145,25 @@ void BM_OpenTimeSignatures(benchmark::State& state) {
 BENCHMARK(BM_OpenTimeSignatures)->Arg(10000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
 // Prints as usual and keeps each run's processor time per iteration, by its full name, for the
-// ratio in the summary (on a shared machine processor time is steadier than wall time).
+// ratios in the summary (on a shared machine processor time is steadier than wall time), and the
+// medians of repeated runs by their run name.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
-      real[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration) {
+        cpu[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        real[run.benchmark_name()] = run.GetAdjustedRealTime();
+      } else if (run.aggregate_name == "median") {
+        const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+        medianCpu[name] = run.GetAdjustedCPUTime();
+        medianReal[name] = run.GetAdjustedRealTime();
+      }
     }
   }
-  std::map<std::string, double> cpu, real;
+  std::map<std::string, double> cpu, real, medianCpu, medianReal;
 };
 
 }  // namespace
@@ -139,8 +173,12 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 
-  songPath = tempPath("full");
-  FullTableSong().writeFile(songPath);
+  songPath = tempPath("200");
+  TwoHundredRowSong().writeFile(songPath);
+  for (int rows : {200, 1200}) {
+    karaokeSongs[rows] = tempPath("karaoke" + std::to_string(rows));
+    karaoke::Song(SyllablesFor(rows)).writeFile(karaokeSongs[rows]);
+  }
   for (int n : {10000, 160000}) {
     timeSignatureSongs[n] = tempPath("ts" + std::to_string(n));
     TimeSignatureSong(n).writeFile(timeSignatureSongs[n]);
@@ -157,6 +195,17 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
+  const std::string open200 = "BM_Open200Rows";
+  if (reporter.medianReal.count(open200))
+    std::printf("\n200 rows: open in %.1f ms (median wall; the aim is under 100 ms)\n", reporter.medianReal[open200]);
+  const std::string k200 = "BM_OpenKaraoke/200", k1200 = "BM_OpenKaraoke/1200";
+  if (reporter.medianReal.count(k200) && reporter.medianReal.count(k1200) && reporter.medianReal[k200] > 0) {
+    std::printf("karaoke songs: 200 rows open in %.1f ms, 1,200 rows in %.1f ms (median wall)\n",
+                reporter.medianReal[k200], reporter.medianReal[k1200]);
+    std::printf("ratio 1,200 / 200 rows: %.2f wall, %.2f cpu (the aim is at most 1.5)\n",
+                reporter.medianReal[k1200] / reporter.medianReal[k200],
+                reporter.medianCpu[k1200] / reporter.medianCpu[k200]);
+  }
   const std::string small = "BM_OpenTimeSignatures/10000", large = "BM_OpenTimeSignatures/160000";
   if (reporter.cpu.count(small) && reporter.cpu.count(large) && reporter.cpu[small] > 0) {
     std::printf("\ntime signatures in one measure: 10,000 open in %.1f ms, 160,000 in %.1f ms (cpu)\n",
@@ -168,6 +217,7 @@ int main(int argc, char** argv) {
   program.reset();
   SetModalResponder(nullptr);
   std::filesystem::remove(songPath);
+  for (const auto& [rows, path] : karaokeSongs) std::filesystem::remove(path);
   for (const auto& [n, path] : timeSignatureSongs) std::filesystem::remove(path);
   return 0;
 }

@@ -1,8 +1,8 @@
 // How long saving the 20 MB song takes against the plain cost of its design, in one run:
 //   copy        - the file layer reads the song's bytes and writes every event back, in memory and then
 //                 to the file, as saving does (no program, no strings)
-//   save        - saveSong of the song as loaded by the program (its rows, with the table full, so the
-//                 text events it could not hold are copied too), through a temporary file synced to disk
+//   save        - saveSong of the song as loaded by the program (every string is a row, and is written
+//                 back from it), through a temporary file synced to disk
 //   save_nosync - the same save with the temporary file closed without waiting for the disk
 // The summary prints MB/s and each time as a ratio to the copy's, wall clock and processor time.
 #include <benchmark/benchmark.h>
@@ -41,7 +41,7 @@ Files& files() {
   return f;
 }
 
-// Loading shows "Too many messages" once for this song; every box is answered and counted.
+// The song loads and saves without a box; any box shown is answered and counted, and fails the run.
 class QuietResponder : public TModalResponder {
 public:
   int MessageBox(const TMessageBoxRequest& r) override {
@@ -87,7 +87,7 @@ void runSave(benchmark::State& state) {
   for (auto _ : state)
     if (!saveSong(MyMainWindow, files().song, files().saved)) state.SkipWithError(("save failed: " + responder.last).c_str());
   if (responder.boxes != boxesBefore) state.SkipWithError(("a box was shown: " + responder.last).c_str());
-  if (MyMainWindow->doc.notWrittenIndex != MyMainWindow->doc.numRows) state.SkipWithError("strings left unwritten");
+  if (MyMainWindow->doc.notWrittenIndex != MyMainWindow->doc.numRows()) state.SkipWithError("strings left unwritten");
   setProcessed(state);
 }
 
@@ -141,8 +141,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the song could not be loaded\n");
     return 1;
   }
-  std::printf("song: %.1f MB, %d rows, table full from track %d\n", mb, MyMainWindow->doc.numRows,
-              MyMainWindow->overflowTrack + 1);
+  if (responder.boxes != 0) {
+    std::fprintf(stderr, "loading the song showed a box: %s\n", responder.last.c_str());
+    return 1;
+  }
+  std::printf("song: %.1f MB, %d rows\n", mb, MyMainWindow->doc.numRows());
 
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
