@@ -172,8 +172,11 @@ void TMyWindow::Place(int row, const Shown& shown) {
 }
 
 void TMyWindow::Release(Shown& shown) {
-  auto spare = [](auto* w, auto& spares) {
+  auto* frame = dynamic_cast<TFrameWindow*>(Parent);
+  auto spare = [frame](auto* w, auto& spares) {
     if (!w) return;
+    // A control kept aside will show another row: the focus must not come back to it for this one.
+    if (frame && frame->Remembered() == w) frame->RememberFocus(nullptr);
     w->Show(false);
     spares.push_back(w);
   };
@@ -192,10 +195,13 @@ void TMyWindow::LayoutRows() {
   const int first = std::min(static_cast<int>(Scroller->YPos), n);
   const int height = GetClientRect().Height();
   const int last = std::min(n, first + std::max(0, height - kEditTop) / ROWHEIGHT + 2);
-  // The row being typed into keeps its controls wherever the view goes.
+  // The row being typed into keeps its controls wherever the view goes, and so does the row the
+  // focus goes back to from the control bar: the frame holds on to that row's control.
   const int focused = RowOfControl(GetFocus());
+  const auto* frame = dynamic_cast<const TFrameWindow*>(Parent);
+  const int comeBackTo = frame ? RowOfControl(frame->Remembered()) : n;
   for (auto it = shown_.begin(); it != shown_.end();) {
-    if ((it->first < first || it->first >= last) && it->first != focused) {
+    if ((it->first < first || it->first >= last) && it->first != focused && it->first != comeBackTo) {
       Release(it->second);
       it = shown_.erase(it);
     } else {

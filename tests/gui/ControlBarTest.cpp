@@ -1,6 +1,7 @@
 // The control bar: the Measure, Beat and Click spinners under the keyboard and the arrows, the
 // focus coming back to the user's place after a visit to the bar, and the running-status box.
 #include <QPalette>
+#include <QScrollBar>
 #include <functional>
 
 #include "ControlBar.h"
@@ -139,6 +140,74 @@ TEST_F(WithSong, EnterInASpinnerGivesTheFocusBackToTheChosenTrack) {
   EXPECT_EQ(TWindow::GetFocus(), Button(3));
   EXPECT_EQ(Button(3)->GetState(), BF_CHECKED | BF_FOCUSED);  // still the chosen track
   EXPECT_EQ(p.win()->FindFocusedRow(TWindow::GetFocus()), 3);
+}
+
+// The rows' controls are reused as the view scrolls: while the focus is in the control bar, the row
+// it comes back to may be scrolled far out of sight, and the control that showed it may show
+// another row by then.
+TEST(ControlBar, EnterInASpinnerGivesTheFocusBackToARowScrolledOutOfSight) {
+  TempDir dir;
+  Track t;
+  t.text(0, 3, "Words");
+  for (int i = 0; i < 300; ++i) t.text(96, 5, "la" + std::to_string(i));
+  t.endOfTrack();
+  Track other;
+  other.text(0, 3, "Bass").endOfTrack();
+  const std::string path = dir.Write("many.mid", SongBuilder().header(1, 2, 96).track(t).track(other));
+  struct Case {
+    const char* name;
+    int row;  // the row chosen before the visit to the control bar
+    bool track;
+  };
+  Program p;
+  p.Open(path);
+  ASSERT_EQ(p.rows(), 304) << p.responder.LastBoxText();  // two tracks, their names, 300 lyrics
+  const Case cases[] = {
+      {"a string", 5, false},
+      {"a track", 302, true},
+  };
+  auto* bar = p.win()->Widget()->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(bar, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TWindow* chosen = c.track ? static_cast<TWindow*>(p.trackButton(c.row)) : p.edit(c.row);
+    p.Click(chosen);
+    TMyEdit* measure = p.app->measureSpinner->edit;
+    p.Focus(measure);
+    measure->SelectAll();
+    p.Type(measure, "3");
+    // Scrolled away, through every row, as a person looks the song over.
+    for (int position : {0, bar->maximum() / 2, bar->maximum(), c.row < 150 ? bar->maximum() : 0}) {
+      bar->setValue(position);
+      ProcessEvents();
+    }
+    p.Enter(measure);
+    EXPECT_EQ(p.app->measureSpinner->GetValue(), 3);
+    TWindow* focus = TWindow::GetFocus();
+    EXPECT_EQ(p.win()->RowOfControl(focus), c.row);
+    EXPECT_EQ(p.win()->FindFocusedRow(focus), c.row);
+    ASSERT_NE(focus, nullptr);
+    const TRect r = focus->GetRectInParent();
+    EXPECT_TRUE(r.top >= 0 && r.bottom <= p.win()->GetClientRect().Height()) << "the row is in view again";
+  }
+}
+
+// A song dropped on the window while the focus is in the control bar: the row chosen before is gone
+// with its song, and Enter must not put the focus into a row of the new song nobody chose.
+TEST_F(WithSong, EnterInASpinnerAfterAnotherSongWasDroppedChoosesNoRow) {
+  const std::string other = dir_.Write("other.mid", SongBuilder()
+                                                        .header(0, 1, 96)
+                                                        .track(Track().text(0, 5, "a").text(96, 5, "b").text(96, 5, "c")
+                                                                   .text(96, 5, "d").endOfTrack()));
+  p.Click(Edit(2));
+  p.Focus(MeasureEdit());
+  p.win()->EvDropFiles({other});
+  ProcessEvents();
+  ASSERT_EQ(p.doc().fileName, other) << p.responder.LastBoxText();
+  p.Enter(MeasureEdit());
+  EXPECT_NE(TWindow::GetFocus(), MeasureEdit());
+  EXPECT_EQ(p.win()->RowOfControl(TWindow::GetFocus()), p.rows());
+  EXPECT_EQ(p.win()->FindFocusedRow(TWindow::GetFocus()), p.rows());
 }
 
 TEST_F(WithSong, FromOneSpinnerToAnotherTheFocusComesBackToTheFirstSpinner) {
