@@ -36,8 +36,12 @@ void ExpectRowsShown(const Program& p) {
     EXPECT_EQ(w->TrackButtonOf(r) != nullptr, row.Type == TRACKNUMTYPE);
     EXPECT_EQ(w->PositionLabelOf(r) != nullptr, row.Type != TRACKNUMTYPE);
     EXPECT_EQ(w->EditOf(r) != nullptr, row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE);
-    if (const TStatic* l = w->PositionLabelOf(r)) EXPECT_TRUE(l->IsWindowVisible());
-    if (const TStrEdit* e = w->EditOf(r)) EXPECT_TRUE(e->IsWindowVisible());
+    if (const TStatic* l = w->PositionLabelOf(r)) {
+      EXPECT_TRUE(l->IsWindowVisible());
+    }
+    if (const TStrEdit* e = w->EditOf(r)) {
+      EXPECT_TRUE(e->IsWindowVisible());
+    }
   }
 }
 
@@ -303,7 +307,7 @@ TEST(Load, KaraokeSongsShowEverySyllableInOrder) {
     for (const char* header : {"@KMIDI KARAOKE FILE", "@V0100", "@TKaraoke Song", "@TTest Singer"})
       expected.push_back(TextRow(1, "    1/ 1/   0", "Text", header));
     for (int n = 0; n < c.syllables; ++n) {
-      char mbc[16];
+      char mbc[32];
       std::snprintf(mbc, sizeof mbc, "%5d/%2d/%4d", 2 + n / 8, 1 + n % 8 / 2, n % 2 * 240);
       expected.push_back(TextRow(1, mbc, "Text", karaoke::Syllable(n)));
     }
@@ -481,7 +485,9 @@ TEST(Load, ANewSongOpensAtItsFirstRow) {
     if (c.songBefore) p.Open(first);
     p.win()->Scroller->ScrollTo(0, c.scrolledBefore);
     ASSERT_EQ(p.win()->Scroller->YPos, c.songBefore ? c.scrolledBefore : 0);
-    if (!c.songBefore) EXPECT_EQ(p.win()->Scroller->YRange, 0);
+    if (!c.songBefore) {
+      EXPECT_EQ(p.win()->Scroller->YRange, 0);
+    }
     p.Open(second);
     EXPECT_EQ(p.win()->Scroller->YPos, 0);
     // Every control stands in its own slot, the first track's button at the top.

@@ -1149,7 +1149,9 @@ TEST(SaveWithoutAWindow, AChangedStringIsWrittenWhereItStoodAndNothingElseChange
       ASSERT_EQ(is.position, was.position);
       ASSERT_EQ(is.num, was.num);
       ASSERT_EQ(is.text.shown, was.text.shown);
-      if (r != c.row) ASSERT_EQ(is.text.bytes, was.text.bytes);
+      if (r != c.row) {
+        ASSERT_EQ(is.text.bytes, was.text.bytes);
+      }
     }
     EXPECT_EQ(back.Row(c.row).text.bytes, written);
     EXPECT_FALSE(back.Row(c.row).text.edited);

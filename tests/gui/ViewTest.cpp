@@ -977,7 +977,9 @@ TEST_F(KaraokeView, NavigationKeysMoveBetweenRowsAndBringTheFocusedRowIntoView) 
     QTest::keyClick(e->Widget(), c.key);
     ProcessEvents();
     ASSERT_EQ(p.win()->RowOfControl(TWindow::GetFocus()), c.toRow);
-    if (c.toCaret >= 0) EXPECT_EQ(p.win()->EditOf(c.toRow)->CaretPosition(), c.toCaret);
+    if (c.toCaret >= 0) {
+      EXPECT_EQ(p.win()->EditOf(c.toRow)->CaretPosition(), c.toCaret);
+    }
     EXPECT_TRUE(InsideClientArea(p, TWindow::GetFocus()));
   }
 
