@@ -1,6 +1,7 @@
-// The main window: it owns the song document and shows it as rows of controls, one row per track,
-// string and time signature, 30 pixels apart. Its member functions live with the subsystem that
-// owns them: layout here, loading and saving in loadsave/, Insert and Delete in editing/.
+// The main window: it owns the song document and shows it as rows, one per track, string and time
+// signature, 30 pixels apart. The rows live in the document; the window makes controls only for the
+// rows in sight and reuses them as it scrolls. Its member functions live with the subsystem that
+// owns them: the view here, loading and saving in loadsave/, Insert and Delete in editing/.
 #pragma once
 #include <map>
 #include <memory>

@@ -31,8 +31,14 @@ void TStrEdit::ShowRow(const RowText& text) {
   // A string of megabytes would cost the line edit its whole layout on every key and every blink
   // of the caret: its row shows the beginning, plainly cut, and it is edited in a larger editor.
   whole_ = text.shown.size() <= kLongString;
-  SetShownText(whole_ ? text.shown : Beginning(text.shown) + " \u2026 (" + std::to_string(text.shown.size()) +
-                                         " bytes: press Enter to edit)");
+  if (whole_) {
+    SetShownText(text.shown);
+  } else {
+    const auto characters = std::count_if(text.shown.begin(), text.shown.end(),
+                                          [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    SetShownText(Beginning(text.shown) + " \u2026 (" + std::to_string(characters) +
+                 " characters: press Enter to edit)");
+  }
   SetReadOnly(!whole_);
 }
 
