@@ -29,15 +29,17 @@ TStrEdit::TStrEdit(TMyWindow* parent, int id, int x, int y, int w, int h)
 
 void TStrEdit::ShowRow(const RowText& text) {
   // A string of megabytes would cost the line edit its whole layout on every key and every blink
-  // of the caret: its row shows the beginning, plainly cut, and it is edited in a larger editor.
+  // of the caret: its row says how long it is and shows its beginning, and it is edited in a larger
+  // editor.
   whole_ = text.shown.size() <= kLongString;
   if (whole_) {
     SetShownText(text.shown);
   } else {
     const auto characters = std::count_if(text.shown.begin(), text.shown.end(),
                                           [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-    SetShownText(Beginning(text.shown) + " \u2026 (" + std::to_string(characters) +
-                 " characters: press Enter to edit)");
+    // The note comes first, where the narrowest edit still shows it.
+    SetShownText("[" + std::to_string(characters) + " characters: press Enter to edit] " + Beginning(text.shown) +
+                 " \u2026");
   }
   SetReadOnly(!whole_);
 }

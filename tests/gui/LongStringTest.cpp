@@ -47,8 +47,10 @@ TEST_F(LongString, RowShowsTheBeginningReadOnly) {
   EXPECT_TRUE(e->IsReadOnly());
   const std::string seen = e->GetShownText();
   EXPECT_LT(seen.size(), 1000u);
-  EXPECT_EQ(seen.substr(0, 20), lyric.substr(0, 20));
-  EXPECT_NE(seen.find("press Enter to edit"), std::string::npos) << seen;
+  // First what it is, where the narrowest edit shows it, then the string's beginning.
+  const std::string note = "[" + std::to_string(lyric.size()) + " characters: press Enter to edit] ";
+  EXPECT_EQ(seen.substr(0, note.size()), note);
+  EXPECT_EQ(seen.substr(note.size(), 20), lyric.substr(0, 20));
   // The short strings beside it are edited in place as ever.
   EXPECT_TRUE(p.edit(kLongRow - 1)->ShowsWhole());
   EXPECT_FALSE(p.edit(kLongRow - 1)->IsReadOnly());
@@ -75,7 +77,7 @@ TEST_F(LongString, EnterEditsInTheLargerEditorAsOneUndoStep) {
   EXPECT_EQ(p.responder.textEdits[0].caption, "Lyric at 1/2/0");
   EXPECT_EQ(p.row(kLongRow).text.shown, "Intro " + lyric + "!");
   EXPECT_EQ(p.doc().modified, 1);
-  EXPECT_EQ(p.win()->EditOf(kLongRow)->GetShownText().substr(0, 8), "Intro la");
+  EXPECT_NE(p.win()->EditOf(kLongRow)->GetShownText().find("edit] Intro la0 "), std::string::npos);
 
   // Cancelling the editor changes nothing and adds no step.
   p.Enter(p.edit(kLongRow));

@@ -191,7 +191,7 @@ TEST(TextCodec, AStringLongerThanAnEditsUsualLimitIsNotCut) {
   edit = p.edit(longRow);
   EXPECT_FALSE(edit->ShowsWhole());
   EXPECT_TRUE(edit->IsReadOnly());
-  EXPECT_TRUE(Shown(edit).startsWith(QString(100, 'a')));
+  EXPECT_TRUE(Shown(edit).contains("characters: press Enter to edit] " + QString(100, 'a')));
   EXPECT_LT(Shown(edit).size(), 1000);
   p.Focus(edit);
   p.Key(edit, Qt::Key_End);
