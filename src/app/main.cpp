@@ -11,11 +11,13 @@ namespace {
 // `palimar --list SONG`, for terminals and scripts: it must run where there is no display, so it
 // reads the song with no application object at all.
 int ListToStandardOutput(const std::string& path) {
-  std::string message;
-  if (!ListSong(path, std::cout, &message)) {
+  std::string message, notice;
+  if (!ListSong(path, std::cout, &message, &notice)) {
     std::fputs((message + "\n").c_str(), stderr);
     return 1;
   }
+  // What Open would say of a song it reads as players do; the listing itself stays clean for scripts.
+  if (!notice.empty()) std::fputs((notice + "\n").c_str(), stderr);
   std::cout.flush();
   if (!std::cout) {
     std::fputs("Unable to write the list\n", stderr);  // a full disk, say

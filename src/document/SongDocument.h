@@ -53,6 +53,11 @@ public:
     // The song file's bytes as they were read when the song was opened. The strings live in the rows;
     // every other event of the song is here, and saving reads it from here, never from the file again.
     std::vector<unsigned char> songBytes;
+    // Bytes the file had after its last declared track (padding, another song glued on): no part of
+    // the song, but a save writes them back after it.
+    std::vector<unsigned char> tailBytes;
+    // What opening the song had to tolerate, said once when it is shown; empty for a clean song.
+    std::string openNotice;
     int16_t format = 0, numTracks = 0, cpq = 0, lastMeasure = 0;
     // Every row of the song: track blocks in file order, each a track row and then its strings and
     // time signatures in file order (non-decreasing Time). There is no limit but memory.

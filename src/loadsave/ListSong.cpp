@@ -42,9 +42,10 @@ std::string ListLine(const MFRow& row) {
   return line;
 }
 
-bool ListSongBytes(std::vector<unsigned char> bytes, std::ostream& out, std::string* message) {
+bool ListSongBytes(std::vector<unsigned char> bytes, std::ostream& out, std::string* message, std::string* notice) {
   SongDocument doc;
   if (!ReadSong(std::move(bytes), doc, message)) return false;
+  if (notice) *notice = doc.openNotice;
   // Built whole first: the lines of a large song go out in one write, not one per row.
   std::string lines;
   for (const MFRow& row : doc.MFText) {
@@ -55,11 +56,11 @@ bool ListSongBytes(std::vector<unsigned char> bytes, std::ostream& out, std::str
   return true;
 }
 
-bool ListSong(const std::string& path, std::ostream& out, std::string* message) {
+bool ListSong(const std::string& path, std::ostream& out, std::string* message, std::string* notice) {
   std::vector<unsigned char> bytes;
   if (!readSongFile(path, bytes)) {
     *message = "Unable to open file";  // what Open says of the same file
     return false;
   }
-  return ListSongBytes(std::move(bytes), out, message);
+  return ListSongBytes(std::move(bytes), out, message, notice);
 }

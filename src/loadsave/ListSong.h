@@ -11,11 +11,13 @@
 
 // Reads the song file at path and writes one line per row to out. False, with nothing written and
 // the message Open would show in *message, when the file cannot be read or is no song Palimar can
-// edit.
-bool ListSong(const std::string& path, std::ostream& out, std::string* message);
+// edit. A song Open accepts with a notice (bytes after its last track, say) is listed, and the
+// notice given in *notice when notice is not null (empty for a clean song).
+bool ListSong(const std::string& path, std::ostream& out, std::string* message, std::string* notice = nullptr);
 
 // The same for a song already in memory, as the file's bytes.
-bool ListSongBytes(std::vector<unsigned char> bytes, std::ostream& out, std::string* message);
+bool ListSongBytes(std::vector<unsigned char> bytes, std::ostream& out, std::string* message,
+                   std::string* notice = nullptr);
 
 // One row's line, without its newline: "Track 2"; "5/1/0<TAB>Time Signature: 3/4";
 // "1/3/0<TAB>Lyric<TAB>Twin". The labels are the window's without their padding spaces.

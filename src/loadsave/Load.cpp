@@ -11,6 +11,7 @@
 #include "DetectEncoding.h"
 #include "ReadSong.h"
 #include "RowText.h"
+#include "TolerantRead.h"
 
 namespace {
 
@@ -102,23 +103,41 @@ std::string FitToCaption(const std::string& prefix, const std::string& path) {
 
 std::string TMyWindow::CaptionFor(const std::string& path) const { return FitToCaption("Palimar: ", path); }
 
-bool ReadSong(std::vector<unsigned char> bytes, SongDocument& doc, std::string* message) {
-  HookCleaner cleaner;
-  // Read the whole song once without touching the document: a malformed file, or one whose time is
-  // not counted in clicks per quarter note, is refused before anything is kept of it.
+namespace {
+
+// Reads the whole song once without touching the document. False with the reader's message.
+bool CheckSong(const std::vector<unsigned char>& bytes, std::string* message) {
   mf_clear_hooks();
   Mf_fileheader = checkHeader;
   Mf_report = checkReport;
   checkMessage.clear();
   sawHeader = false;
   checkDivision = 0;
-  const int failed = mfread_memory(bytes.data(), bytes.size());
-  if (failed || (sawHeader && checkDivision <= 0)) {
-    if (failed) *message = checkMessage;
-    else
-      *message = checkDivision < 0 ? "This song counts time in SMPTE frames, not in clicks per quarter note: "
-                                     "it cannot be edited"
-                                   : "This song has a division of 0 clicks per quarter note: it cannot be edited";
+  if (mfread_memory(bytes.data(), bytes.size()) == 0) return true;
+  *message = checkMessage;
+  return false;
+}
+
+}  // namespace
+
+bool ReadSong(std::vector<unsigned char> bytes, SongDocument& doc, std::string* message) {
+  HookCleaner cleaner;
+  // A malformed file, or one whose time is not counted in clicks per quarter note, is refused before
+  // anything is kept of it. Players open some songs the strict reader refuses (bytes after the last
+  // track, running status after a meta event): those are read as players read them, and the user told.
+  if (!CheckSong(bytes, message)) {
+    TolerantSong tolerated;
+    std::string again;
+    if (!ReadTolerantly(bytes, tolerated) || !CheckSong(tolerated.bytes, &again)) return false;
+    doc.openNotice = TolerantNotice(tolerated);
+    bytes = std::move(tolerated.bytes);
+    doc.tailBytes = std::move(tolerated.tail);
+    message->clear();
+  }
+  if (sawHeader && checkDivision <= 0) {
+    *message = checkDivision < 0 ? "This song counts time in SMPTE frames, not in clicks per quarter note: "
+                                   "it cannot be edited"
+                                 : "This song has a division of 0 clicks per quarter note: it cannot be edited";
     return false;
   }
 

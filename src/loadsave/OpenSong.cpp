@@ -41,6 +41,8 @@ bool TMyWindow::OpenSong(const std::string& path) {
   AddRecentSong(doc.fileName);
   UpdateRecentMenu();
   SyncModifiedMark();
+  // Said once the song is on screen, so that the user sees what the notice speaks of.
+  if (!doc.openNotice.empty()) ShowMessageBox(this, doc.openNotice, "Open File", MB_OK | MB_ICONASTERISK);
   return true;
 }
 

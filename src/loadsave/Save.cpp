@@ -207,6 +207,11 @@ void saveEventHook(int status, int metatype, const unsigned char* data, int32_t 
   lastWrittenClicks = now;
 }
 
+void writeTailBytes(const SongDocument& doc) {
+  for (unsigned char b : doc.tailBytes)
+    if (mf_put_byte(b) < 0) return;
+}
+
 void saveEndOfTrackHook() {
   if (!trackOpen) return;
   writeInsertedStrings(0, true);
@@ -257,6 +262,11 @@ bool makeSongBytes(SongDocument& doc, int encoding, const std::function<void(con
   }
   // The table was read from these same bytes, so every track block met its chunk.
   assert(doc.notWrittenIndex == doc.numRows());
+  writeTailBytes(doc);
+  if (Mf_error) {
+    mf_clear_error();
+    return false;  // the message has been given
+  }
   return true;
 }
 

@@ -37,6 +37,9 @@ void saveEventHook(int status, int metatype, const unsigned char* data, int32_t 
 // source gave it (or later, after an inserted string). Installed as the reader's track-finish hook, so a
 // chunk that lacks an end-of-track event is closed as well.
 void saveEndOfTrackHook();
+// After the last track: the bytes the source had after its last declared track, unchanged, so that
+// a player reading the file finds what it found before.
+void writeTailBytes(const SongDocument& doc);
 // The new song's bytes to destFile; how many of them it took (fewer on failure).
 size_t writeDestBlock(const unsigned char* bytes, size_t n);
 
