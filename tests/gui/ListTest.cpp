@@ -18,6 +18,12 @@ using guisongs::Track;
 
 std::vector<unsigned char> Bytes(const SongBuilder& song) { return song.bytes(); }
 
+std::vector<unsigned char> Padded(const SongBuilder& song, size_t zeros) {
+  std::vector<unsigned char> bytes = song.bytes();
+  bytes.resize(bytes.size() + zeros, 0);
+  return bytes;
+}
+
 // The listing of a song in memory; fails the test when the song is refused.
 std::string Listing(const SongBuilder& song) {
   std::ostringstream out;
@@ -324,6 +330,9 @@ TEST(ListCommandLine, TheProgramListsWithNoDisplayAndFailsWithTheMessage) {
       {"a missing song", dir.Path("missing.mid"), 1, "", "Unable to open file\n"},
       {"a folder", dir.Dir().string(), 1, "", "Unable to open file\n"},
       {"not a song", dir.WriteBytes("notes.txt", notASong), 1, "", notASongMessage + "\n"},
+      // Open would show the song with a notice: the listing is the song's, the notice goes aside.
+      {"a song with bytes after its last track", dir.WriteBytes("padded.mid", Padded(ShellSong(), 4)), 0,
+       kShellListing, "This song has 4 bytes after its last track. Palimar keeps them.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
