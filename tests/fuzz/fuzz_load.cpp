@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "FuzzProgram.h"
+#include "MidiBytes.h"
+#include "TolerantRead.h"
 
 namespace {
 
@@ -74,6 +76,22 @@ void CheckTable(const Program& p) {
     FUZZ_CHECK(w->Scroller->YRange == std::max(0, doc.numRows() - w->RowsInView()));
 }
 
+// A song read as players read it: the strict reader refused its bytes, and what the loader kept
+// is them with only status bytes put in, every byte after the declared tracks set aside.
+void CheckTolerated(const uint8_t* data, size_t size, const SongDocument& doc) {
+    const std::vector<unsigned char> bytes(data, data + size);
+    TolerantSong song;
+    FUZZ_CHECK(ReadTolerantly(bytes, song));
+    FUZZ_CHECK(song.bytes == doc.songBytes && song.tail == doc.tailBytes);
+    FUZZ_CHECK(TolerantNotice(song) == doc.openNotice);
+    FUZZ_CHECK(song.tail.size() <= size &&
+               std::equal(song.tail.begin(), song.tail.end(), bytes.end() - static_cast<std::ptrdiff_t>(song.tail.size())));
+    const size_t kept = size - song.tail.size();
+    FUZZ_CHECK(song.bytes.size() == kept + static_cast<size_t>(song.continuedStatuses));
+    FUZZ_CHECK(midibytes::readEventLog(bytes).result != 0);
+    FUZZ_CHECK(midibytes::readEventLog(song.bytes).result == 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -93,7 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         FUZZ_CHECK(p.doc().fileName == path);
         FUZZ_CHECK(!p.doc().TSMap.empty());
-        FUZZ_CHECK(p.responder.boxes.empty());  // however many strings the song has
+        // However many strings the song has, nothing is said, unless it was read as players read
+        // what the strict reader refuses: then once.
+        if (p.doc().openNotice.empty()) {
+            FUZZ_CHECK(p.responder.boxes.empty());
+            FUZZ_CHECK(p.doc().tailBytes.empty() && p.doc().songBytes.size() == size);
+        } else {
+            FUZZ_CHECK(p.responder.boxes.size() == 1 && p.responder.boxes[0].text == p.doc().openNotice);
+            CheckTolerated(data, size, p.doc());
+        }
         FUZZ_CHECK(p.win()->Scroller->YPos == 0);
     }
     CheckTable(p);

@@ -88,6 +88,25 @@ void seeds(const std::filesystem::path& dir) {
         write(dir, "full_table.mid",
               SongBuilder().header(1, 2, 96).track(t.endOfTrack()).track(Track().text(0, 3, "late").endOfTrack()));
     }
+    // Songs players play that the strict reader refuses, which Open reads as players do: padding and
+    // a second song after the last declared track, running status going on after a lyric and after
+    // a system exclusive event.
+    {
+        const SongBuilder song = SongBuilder().header(0, 1, 96).track(
+            Track().text(0, 3, "Padded").noteOn(0, 0, 60, 90).text(0, 5, "la").noteOn(96, 0, 60, 0).endOfTrack());
+        write(dir, "tail_padding.mid", SongBuilder(song).raw({0, 0, 0, 0, 0x1A, 0x1A, 0x1A}));
+        write(dir, "tail_glued_song.mid", SongBuilder(song).raw(song.bytes()));
+    }
+    write(dir, "running_after_meta_and_sysex.mid",
+          SongBuilder().header(1, 1, 96).track(Track()
+                                                   .noteOn(0, 0, 60, 90)
+                                                   .text(0, 5, "la")
+                                                   .running(96, 60, 0)
+                                                   .controller(0, 1, 7, 100)
+                                                   .sysex(0, {0x7E, 0x7F, 0x09, 0x01, 0xF7})
+                                                   .running(0, 10, 64)
+                                                   .text(0, 5, "end")
+                                                   .endOfTrack()));
 }
 
 void regressions(const std::filesystem::path& dir) {
