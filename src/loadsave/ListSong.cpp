@@ -1,5 +1,6 @@
 #include "ListSong.h"
 
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -42,9 +43,12 @@ std::string ListLine(const MFRow& row) {
   return line;
 }
 
-bool ListSongBytes(std::vector<unsigned char> bytes, std::ostream& out, std::string* message, std::string* notice) {
+namespace {
+
+bool ListSongNamed(std::vector<unsigned char> bytes, const std::string& name, std::ostream& out, std::string* message,
+                   std::string* notice) {
   SongDocument doc;
-  if (!ReadSong(std::move(bytes), doc, message)) return false;
+  if (!ReadSong(std::move(bytes), doc, message, name)) return false;
   if (notice) *notice = doc.openNotice;
   // Built whole first: the lines of a large song go out in one write, not one per row.
   std::string lines;
@@ -56,11 +60,18 @@ bool ListSongBytes(std::vector<unsigned char> bytes, std::ostream& out, std::str
   return true;
 }
 
+}  // namespace
+
+bool ListSongBytes(std::vector<unsigned char> bytes, std::ostream& out, std::string* message, std::string* notice) {
+  return ListSongNamed(std::move(bytes), "", out, message, notice);
+}
+
 bool ListSong(const std::string& path, std::ostream& out, std::string* message, std::string* notice) {
   std::vector<unsigned char> bytes;
   if (!readSongFile(path, bytes)) {
     *message = "Unable to open file";  // what Open says of the same file
     return false;
   }
-  return ListSongBytes(std::move(bytes), out, message, notice);
+  // Named as Open names it, so that the message reads the same in a loop over a whole collection.
+  return ListSongNamed(std::move(bytes), std::filesystem::path(path).filename().string(), out, message, notice);
 }

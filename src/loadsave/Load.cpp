@@ -1,5 +1,6 @@
 // Loading a song: one pass of the reader turns a Standard MIDI File into rows, one per track
 // chunk, text event and time signature, each labelled with its Measure/Beat/Click.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -25,11 +26,14 @@ std::string checkMessage;
 bool sawHeader = false;
 int16_t checkDivision = 0;
 
+int checkTracks = 0;  // track chunks begun: the last one is where a fault inside a track lies
+
 void checkReport(const char* msg) { checkMessage = msg; }
 void checkHeader(int16_t, int16_t, int16_t division) {
   sawHeader = true;
   checkDivision = division;
 }
+void checkTrackBegin() { ++checkTracks; }
 
 void storeHeaderHook(int16_t format, int16_t ntrks, int16_t division) {
   filling->format = format;
@@ -110,17 +114,38 @@ bool CheckSong(const std::vector<unsigned char>& bytes, std::string* message) {
   mf_clear_hooks();
   Mf_fileheader = checkHeader;
   Mf_report = checkReport;
+  Mf_trackbegin = checkTrackBegin;
   checkMessage.clear();
   sawHeader = false;
   checkDivision = 0;
+  checkTracks = 0;
   if (mfread_memory(bytes.data(), bytes.size()) == 0) return true;
   *message = checkMessage;
   return false;
 }
 
+// The reader names a byte; a user needs to know what is wrong with the song and what that means.
+std::string RefusalAdvice(const std::string& reason, const std::string& songName, int tracks) {
+  const std::string song = songName.empty() ? "The file" : "\"" + songName + "\"";
+  const std::string track = std::to_string(tracks);
+  if (reason == "premature EOF")
+    return tracks == 0 ? song + " ends inside its header: it may be cut short. A complete copy of it may open."
+                       : song + " ends in the middle of track " + track +
+                             ": it may be cut short. A complete copy of it may open.";
+  if (reason == "expecting MThd") return song + " is not a MIDI song: Palimar opens Standard MIDI Files (.mid, .kar).";
+  if (reason == "expecting MTrk")
+    return song + " has something other than a track where track " + std::to_string(tracks + 1) +
+           " should begin: it may be damaged.";
+  if (reason == "malloc error!") return song + " needs more memory than there is: close other programs and open it again.";
+  if (tracks > 0)
+    return "Track " + track + " of " + (songName.empty() ? "the file" : song) +
+           " holds bytes no MIDI event is made of: the song may be damaged.";
+  return song + " cannot be read: it may be damaged.";
+}
+
 }  // namespace
 
-bool ReadSong(std::vector<unsigned char> bytes, SongDocument& doc, std::string* message) {
+bool ReadSong(std::vector<unsigned char> bytes, SongDocument& doc, std::string* message, const std::string& songName) {
   HookCleaner cleaner;
   // A malformed file, or one whose time is not counted in clicks per quarter note, is refused before
   // anything is kept of it. Players open some songs the strict reader refuses (bytes after the last
@@ -128,7 +153,12 @@ bool ReadSong(std::vector<unsigned char> bytes, SongDocument& doc, std::string* 
   if (!CheckSong(bytes, message)) {
     TolerantSong tolerated;
     std::string again;
-    if (!ReadTolerantly(bytes, tolerated) || !CheckSong(tolerated.bytes, &again)) return false;
+    const int tracks = checkTracks;
+    if (!ReadTolerantly(bytes, tolerated) || !CheckSong(tolerated.bytes, &again)) {
+      // The reader tells a track by its events; a song cut inside a track's length has begun it too.
+      *message += "\n" + RefusalAdvice(*message, songName, std::max(tracks, tolerated.tracksBegun));
+      return false;
+    }
     doc.openNotice = TolerantNotice(tolerated);
     bytes = std::move(tolerated.bytes);
     doc.tailBytes = std::move(tolerated.tail);
@@ -185,7 +215,7 @@ bool TMyWindow::LoadSong(const std::string& path) {
   song.numTracks = doc.numTracks;
   song.cpq = doc.cpq;
   std::string message;
-  if (!ReadSong(std::move(bytes), song, &message)) {
+  if (!ReadSong(std::move(bytes), song, &message, std::filesystem::path(path).filename().string())) {
     ErrorBox(message);
     return false;  // the song on screen stays as it was
   }

@@ -40,6 +40,7 @@ public:
         pos_ = in_.size();
         break;
       }
+      ++out.tracksBegun;
       const uint32_t declared = Dword();
       if (failed_) return false;
       std::vector<unsigned char> body;

@@ -12,6 +12,7 @@ struct TolerantSong {
   // Everything after the last declared track: padding, or another song glued on.
   std::vector<unsigned char> tail;
   int continuedStatuses = 0;  // events read through running status continued after a meta or sysex
+  int tracksBegun = 0;        // "MTrk" tags read, also when the walk stopped at a fault
 };
 
 // For a song the strict reader refused: true, with out filled, when the header and the tracks it

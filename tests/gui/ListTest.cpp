@@ -223,7 +223,7 @@ TEST(ListSong, ASongThatCannotBeReadListsNothingAndSaysWhatOpenWouldSay) {
   {
     SongDocument doc;
     const std::string text = "not a song\n";
-    ASSERT_FALSE(ReadSong(std::vector<unsigned char>(text.begin(), text.end()), doc, &notASongMessage));
+    ASSERT_FALSE(ReadSong(std::vector<unsigned char>(text.begin(), text.end()), doc, &notASongMessage, "notes.txt"));
     ASSERT_FALSE(notASongMessage.empty());
   }
   struct Case {
@@ -316,7 +316,7 @@ TEST(ListCommandLine, TheProgramListsWithNoDisplayAndFailsWithTheMessage) {
   std::string notASongMessage;
   {
     SongDocument doc;
-    ASSERT_FALSE(ReadSong(notASong, doc, &notASongMessage));
+    ASSERT_FALSE(ReadSong(notASong, doc, &notASongMessage, "notes.txt"));
   }
   struct Case {
     const char* name;

@@ -382,13 +382,30 @@ TEST(Load, ABadOrMissingFileLeavesThePreviousSongOnScreen) {
       // Opened as a file, a pipe with no writer would read as an empty song, and one with a writer
       // would never end.
       {"a named pipe", {}, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION, kPipe},
-      {"not a MIDI file", songbuilder::textBytes("RIFF....WAVEfmt "), "expecting MThd", "MF Error", MB_OK},
-      {"a track shorter than it says",
-       SongBuilder().header(0, 1, 96).track(Track().text(0, 5, "cut"), 40).bytes(), "premature EOF", "MF Error",
+      // The reader's words, then the song by its name and what they mean to its user.
+      {"not a MIDI file", songbuilder::textBytes("RIFF....WAVEfmt "),
+       "expecting MThd\n\"bad3.mid\" is not a MIDI song: Palimar opens Standard MIDI Files (.mid, .kar).", "MF Error",
        MB_OK},
+      {"a track shorter than it says",
+       SongBuilder().header(0, 1, 96).track(Track().text(0, 5, "cut"), 40).bytes(),
+       "premature EOF\n\"bad4.mid\" ends in the middle of track 1: it may be cut short. A complete copy of it may open.",
+       "MF Error", MB_OK},
       {"a second track cut off after its tag",
        SongBuilder().header(1, 2, 96).track(Track().text(0, 5, "ok").endOfTrack()).raw({'M', 'T', 'r', 'k'}).bytes(),
-       "premature EOF", "MF Error", MB_OK},
+       "premature EOF\n\"bad5.mid\" ends in the middle of track 2: it may be cut short. A complete copy of it may open.",
+       "MF Error", MB_OK},
+      {"a stray byte in the second track",
+       SongBuilder()
+           .header(1, 2, 96)
+           .track(Track().text(0, 5, "ok").endOfTrack())
+           .track(Track().noteOn(0, 0, 60, 9).raw({0x00, 0xF9}).endOfTrack())
+           .bytes(),
+       "unexpected byte: 0xf9\nTrack 2 of \"bad6.mid\" holds bytes no MIDI event is made of: the song may be damaged.",
+       "MF Error", MB_OK},
+      {"another chunk where the second track should be",
+       SongBuilder().header(1, 2, 96).track(Track().text(0, 5, "ok").endOfTrack()).chunk("XFIH", {1}).bytes(),
+       "expecting MTrk\n\"bad7.mid\" has something other than a track where track 2 should begin: it may be damaged.",
+       "MF Error", MB_OK},
       {"time counted in SMPTE frames", SongBuilder().header(0, 1, 0xE728).track(Track().endOfTrack()).bytes(), "",
        "MF Error", MB_OK},
       {"a division of 0", SongBuilder().header(0, 1, 0).track(Track().endOfTrack()).bytes(), "", "MF Error", MB_OK},
