@@ -19,12 +19,14 @@ public:
   bool Run(TolerantSong& out) {
     out = TolerantSong{};
     if (!Tag("MThd")) return false;
-    int64_t left = static_cast<int32_t>(Dword());
+    // Counted as the reader counts, in 32 bits that wrap: a length past 2^31 may count down to a
+    // large positive number again.
+    uint32_t left = Dword();
     Word();  // format
     const auto ntrks = static_cast<int16_t>(Word());
     Word();  // division
     left -= 6;
-    while (left > 0) {
+    while (static_cast<int32_t>(left) > 0 && !failed_) {
       Byte();
       --left;
     }
