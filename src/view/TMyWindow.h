@@ -17,6 +17,7 @@
 #include "Window.h"
 
 class TWelcome;
+class TFindCommands;
 
 constexpr int ROWHEIGHT = 30;   // pixels between rows, and one scroll unit
 constexpr int CM_EDITUNDO = 320, CM_EDITREDO = 321;  // Edit > Undo, Edit > Redo
@@ -57,6 +58,7 @@ public:
   SongDocument doc;  // the song: every row, string and time signature
   THistory history;  // the steps of Edit > Undo and Edit > Redo; emptied when a song is loaded
   TGroupBox* trackGroup;  // the group of the track buttons
+  std::unique_ptr<TFindCommands> finder;  // Edit > Find and Replace, and their bar; set by the shell
 
   // --- the song's text encoding: one for all its strings (the document's songEncoding)
   int WritingEncoding() const { return savingEncoding_ >= 0 ? savingEncoding_ : doc.songEncoding; }
