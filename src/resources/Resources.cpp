@@ -36,17 +36,17 @@ const TMenuTemplate kMenu1001 = {
             {"Cue &Point", 107, {}, "Ctrl+7"},
             {"&Other...", 108, {}, "Ctrl+8"}}},
           {"&Delete", 300, {}, "Ctrl+Shift+Delete"},
+          // The song's history: the main window names the step in the text and disables an item
+          // with nothing to take back or do again.
+          {nullptr, 0, {}},
+          {"&Undo", 320, {}, "Ctrl+Z"},
+          {"&Redo", 321, {}, "Ctrl+Shift+Z; Ctrl+Y"},
           // The find bar along the bottom of the window; F3 goes on from anywhere in the window.
           {nullptr, 0, {}},
           {"&Find", 310, {}, "Ctrl+F"},
           {"Re&place", 311, {}, "Ctrl+H"},
           {"Find &Next", 312, {}, "F3"},
           {"Find Pre&vious", 313, {}, "Shift+F3"},
-          // The song's history: the main window names the step in the text and disables an item
-          // with nothing to take back or do again.
-          {nullptr, 0, {}},
-          {"&Undo", 320, {}, "Ctrl+Z"},
-          {"&Redo", 321, {}, "Ctrl+Shift+Z; Ctrl+Y"},
           {nullptr, 0, {}},
           {"Text &Encoding", 0,
            {{"&Automatic", 1200, {}},
