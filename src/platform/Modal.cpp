@@ -3,10 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTimer>
-#include <QWindow>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -59,21 +56,13 @@ private:
   std::function<bool(const std::string&)> check_;
 };
 
-// A box is shown over a window that is wholly drawn: what the command has just put into it (a
-// song's rows and track buttons) is laid out and painted first, and a window that has only just been
-// shown (a song named on the command line) is waited for until the window system shows it, for at
-// most a second.
+// A box is shown over a window that is wholly drawn: what the command has just put into it (a song's
+// rows and track buttons, the place a dialog covered) is laid out and painted before the box's own
+// loop starts, so the box never stands over a half-made window.
 void DrawOwnerFirst(QWidget* owner) {
   if (!owner || !owner->isVisible()) return;
   QCoreApplication::sendPostedEvents();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  QWindow* handle = owner->windowHandle();
-  QElapsedTimer waited;
-  waited.start();
-  while (handle && !handle->isExposed() && waited.elapsed() < 1000) {
-    QTimer::singleShot(20, owner, [] {});  // wakes the wait below when the window system is silent
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-  }
   owner->repaint();
 }
 

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <sys/stat.h>
 #include <fstream>
 #include <set>
 
@@ -138,8 +139,9 @@ TEST(DesktopFiles, AboutHasAFrameAndShowsTheWholePicture) {
                                         << inside.height();
 }
 
-// A box of a load stands over a window that is wholly drawn: the song's track buttons show behind it,
-// and a failed open leaves the welcome picture shown.
+// A box of a load stands over a window that is wholly drawn: the welcome picture shows behind the box
+// of a song named on the command line that cannot be opened (and stays), the song's track buttons
+// behind the box of a failed Open.
 TEST(DesktopFiles, BoxesOfALoadStandOverAWhollyDrawnWindow) {
   TempDir dir;
   Desktop p;
@@ -149,23 +151,36 @@ TEST(DesktopFiles, BoxesOfALoadStandOverAWhollyDrawnWindow) {
     if (welcome) pictureColours = ColoursOnScreen(welcome, welcome->rect());
     Answer(box, QMessageBox::Ok);
   });
-  p.OpenSong(dir.Path("missing.mid"));
+  p.win()->OpenSong(dir.Path("missing.mid"));  // as the program opens a song named on its command line
   ASSERT_EQ(p.rec.boxes.size(), 1u);
   EXPECT_EQ(p.rec.boxes[0].detail, dir.Path("missing.mid") + ": No such file or directory");
   EXPECT_GT(pictureColours, 2u);
   ASSERT_NE(p.app->welcome, nullptr);
 
-  // A song shown, then a folder chosen in the Open dialog: its box comes over the song's rows.
+  // A song shown, then a named pipe chosen in the Open dialog: its box comes where the dialog was,
+  // over the song's rows.
   p.OpenSong(Song(dir, "song.mid", "la"));
+  const std::string pipe = dir.Path("pipe.mid");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   size_t buttonColours = 0;
-  p.modal.OnNext([&](QWidget* box) {
-    QWidget* button = p.win()->TypeControlOf(0) ? p.win()->TypeControlOf(0)->Widget() : nullptr;
-    if (button) buttonColours = ColoursOnScreen(button, button->rect());
-    Screenshot("load_box_over_song");
-    Answer(box, QMessageBox::Ok);
+  p.modal.OnNext([&](QWidget* w) {
+    auto* dlg = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dlg, nullptr);
+    auto* name = dlg->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    p.modal.OnNext([&](QWidget* box) {
+      QWidget* button = p.win()->TypeControlOf(0) ? p.win()->TypeControlOf(0)->Widget() : nullptr;
+      if (button) buttonColours = ColoursOnScreen(button, button->rect());
+      Screenshot("load_box_over_song");
+      Answer(box, QMessageBox::Ok);
+    });
+    name->setFocus();
+    name->setText(QString::fromStdString(pipe));
+    QTest::keyClick(name, Qt::Key_Return);
   });
-  p.OpenSong(dir.Dir().string());
+  p.Focus(p.win());
+  p.Command(24332);
   ASSERT_EQ(p.rec.boxes.size(), 2u);
-  EXPECT_EQ(p.rec.boxes[1].detail, dir.Dir().string() + ": Is a directory");
+  EXPECT_EQ(p.rec.boxes[1].detail, pipe + ": Not a regular file");
   EXPECT_GT(buttonColours, 1u);  // "Track 1" on the grey: drawn
 }
