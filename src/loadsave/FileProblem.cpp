@@ -1,4 +1,5 @@
 // Why a file is no song that can be read or written, said the way the system says it.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +17,8 @@ std::string Reason(const std::string& path, int error) {
   if (S_ISDIR(st.st_mode)) return std::error_code(EISDIR, std::generic_category()).message();
   // A pipe, a socket or a device: the system has no words of its own for these.
   if (!S_ISREG(st.st_mode)) return "Not a regular file";
-  if (::access(path.c_str(), R_OK) != 0) return std::error_code(errno, std::generic_category()).message();
+  if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0)
+    return std::error_code(errno, std::generic_category()).message();
   return "";
 }
 

@@ -1,5 +1,6 @@
 // File > Save, File > SaveAs and the question asked before unsaved strings would be lost (on Exit
 // and on Open).
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -134,11 +135,13 @@ std::string TMyWindow::SongFolder() const {
 }
 
 bool TMyWindow::SongFileWritable() const {
+  // Judged with the rights the save will write with (the effective ones).
   struct stat st{};
-  if (::stat(doc.fileName.c_str(), &st) == 0) return S_ISREG(st.st_mode) && ::access(doc.fileName.c_str(), W_OK) == 0;
+  if (::stat(doc.fileName.c_str(), &st) == 0)
+    return S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, doc.fileName.c_str(), W_OK, AT_EACCESS) == 0;
   // A file that is gone is written again where it was, if its folder still takes files.
   const std::string folder = SongFolder();
-  return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
+  return !folder.empty() && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 void TMyWindow::CmFileSave() {
