@@ -121,7 +121,7 @@ public:
   TFileDialogResult FileDialog(const TFileDialogRequest& r) override {
     CheckedFileDialog dlg(QApplication::activeWindow(), FromUtf8(r.title), FromUtf8(r.initialDir), r.check);
     // Each filter shows its description as written and lists the files of its own patterns
-    // ("*.mid;*.kar" lists both; "*.*" lists names without a dot too).
+    // ("*.mid;*.midi;*.kar" lists all three; "*.*" lists names without a dot too).
     QStringList filters;
     std::vector<QString> suffixes;
     for (auto& [desc, pattern] : r.filters) {

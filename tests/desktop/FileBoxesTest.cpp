@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -42,7 +43,8 @@ void Answer(QWidget* box, QMessageBox::StandardButton button) {
 // The colours the screen shows in a rectangle of a widget.
 size_t ColoursOnScreen(QWidget* w, const QRect& r) {
   const QPoint at = w->mapToGlobal(r.topLeft());
-  const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), r.width(), r.height()).toImage();
+  const QImage shot =
+      QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), r.width(), r.height()).toImage();
   std::set<QRgb> colours;
   for (int y = 0; y < shot.height(); ++y)
     for (int x = 0; x < shot.width(); ++x) colours.insert(shot.pixel(x, y));
@@ -183,4 +185,38 @@ TEST(DesktopFiles, BoxesOfALoadStandOverAWhollyDrawnWindow) {
   ASSERT_EQ(p.rec.boxes.size(), 2u);
   EXPECT_EQ(p.rec.boxes[1].detail, pipe + ": Not a regular file");
   EXPECT_GT(buttonColours, 1u);  // "Track 1" on the grey: drawn
+}
+
+// The Open dialog's Midi filter lists songs named .mid, .midi and .kar, and nothing else.
+TEST(DesktopFiles, TheMidiFilterListsMidMidiAndKar) {
+  TempDir dir;
+  for (const char* name : {"a.mid", "b.midi", "c.kar"}) Song(dir, name, "la");
+  std::ofstream(dir.Path("notes.txt")) << "not a song";
+  Desktop p;
+  std::set<QString> listed;
+  QString filter;
+  p.modal.OnNext([&](QWidget* w) {
+    auto* dlg = qobject_cast<QFileDialog*>(w);
+    ASSERT_NE(dlg, nullptr);
+    filter = dlg->selectedNameFilter();
+    dlg->setDirectory(QString::fromStdString(dir.Dir().string()));
+    auto* list = dlg->findChild<QListView*>("listView");
+    ASSERT_NE(list, nullptr);
+    auto readList = [&] {
+      const QModelIndex root = list->rootIndex();
+      for (int r = 0; r < list->model()->rowCount(root); ++r)
+        listed.insert(list->model()->index(r, 0, root).data().toString());
+    };
+    for (int i = 0; i < 40 && listed.size() < 3; ++i) {  // the folder is read in the background
+      QTest::qWait(50);
+      readList();
+    }
+    QTest::qWait(200);  // and nothing more comes
+    readList();
+    QTest::keyClick(dlg->windowHandle(), Qt::Key_Escape);
+  });
+  p.Focus(p.win());
+  p.Command(24332);
+  EXPECT_TRUE(filter.startsWith("Midi Files (*.mid)")) << filter.toStdString();
+  EXPECT_EQ(listed, (std::set<QString>{"a.mid", "b.midi", "c.kar"}));
 }

@@ -903,14 +903,16 @@ TEST(SavePrompt, ExitAndOpenAskFirst) {
       {"Exit, No", kExit, true, true, kNo, true, nullptr},
       {"Exit, Yes: the song's own file", kExit, true, true, kYesSaved, true, "songs/tune.mid"},
       {"Exit, Yes with no file to write: a new file", kExit, true, false, kYesAsNew, true, "new.mid"},
-      {"Exit, Yes with no file to write, and Cancel in the dialog", kExit, true, false, kYesCancelled, false, nullptr},
+      {"Exit, Yes with no file to write, and Cancel in the dialog", kExit, true, false, kYesCancelled, false,
+       nullptr},
       {"Exit, Yes with no file to write, and a save that fails", kExit, true, false, kYesFailed, false, nullptr},
       {"Open, nothing typed: no question", kOpen, false, true, kNone, true, nullptr},
       {"Open, Cancel", kOpen, true, true, kCancel, false, nullptr},
       {"Open, No", kOpen, true, true, kNo, true, nullptr},
       {"Open, Yes: the song's own file", kOpen, true, true, kYesSaved, true, "songs/tune.mid"},
       {"Open, Yes with no file to write: a new file", kOpen, true, false, kYesAsNew, true, "new.mid"},
-      {"Open, Yes with no file to write, and Cancel in the dialog", kOpen, true, false, kYesCancelled, false, nullptr},
+      {"Open, Yes with no file to write, and Cancel in the dialog", kOpen, true, false, kYesCancelled, false,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -934,7 +936,10 @@ TEST(SavePrompt, ExitAndOpenAskFirst) {
       case kYesSaved: p.responder.boxAnswers.push_back(IDYES); break;
       case kYesAsNew: p.responder.boxAnswers.push_back(IDYES); p.responder.AnswerFile(dir / "new.mid"); break;
       case kYesCancelled: p.responder.boxAnswers.push_back(IDYES); p.responder.CancelFile(); break;
-      case kYesFailed: p.responder.boxAnswers.push_back(IDYES); p.responder.AnswerFile(dir / "songs/tune.mid"); break;
+      case kYesFailed:
+        p.responder.boxAnswers.push_back(IDYES);
+        p.responder.AnswerFile(dir / "songs/tune.mid");
+        break;
     }
     if (c.command == kOpen) p.responder.AnswerFile(dir / "other.mid");
     p.Focus(p.win());
