@@ -85,9 +85,10 @@ const TDialogTemplate kDialog203 = {
         {2, TControlKind::PushButton, "Cancel", 125, 30, 42, 15, kButton},
     }};
 
-// About: the title picture and an OK button, no caption.
+// About: the title picture over an OK button, in a dialog with a caption like any other.
 const TDialogTemplate kDialog1003 = {
-    1003, nullptr, 21, 35, 194, 119, WS_POPUP | WS_VISIBLE | DS_SYSMODAL, "MS Sans Serif", 8,
+    1003, "About Palimar", 21, 35, 194, 119,
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SYSMODAL, "MS Sans Serif", 8,
     {
         {1, TControlKind::DefPushButton, "OK", 72, 96, 50, 14, kButton},
     }};

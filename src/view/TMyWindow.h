@@ -149,6 +149,8 @@ public:
   bool SaveAs();
   // Save's steps: the song written over its own file; true when it was written.
   bool Save();
+  std::string SongFolder() const;     // the folder of the song's file, as an absolute path
+  bool SongFileWritable() const;      // File > Save could write the song's own file
   // What the song's file was like when it was last read or written, to tell whether another program
   // has replaced it since; known is false until then.
   struct FileStamp {
