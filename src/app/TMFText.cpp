@@ -1,6 +1,7 @@
 #include "TMFText.h"
 
 #include "ControlBar.h"
+#include "Find.h"
 #include "Modal.h"
 #include "TMyWindow.h"
 
@@ -27,6 +28,7 @@ void TMFText::InitMainWindow() {
   bar->Insert(new TControlGadget(*new TMyCheckBox(bar, 601, "Save use running status", 0, 0, 200, 25)));
   frame->controlBar = bar;
   frame->Insert(*bar, TDecoratedFrame::Top);
+  client->finder = std::make_unique<TFindCommands>(*client, *frame);
 
   SetMainWindow(frame);
   frame->AssignMenu(1001);

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "History.h"
 #include "SongDocument.h"
@@ -56,4 +57,22 @@ private:
   TMyWindow& window_;
   int row_;
   RowText before_, after_;
+};
+
+// Edit > Replace > Replace All: every string it changed, before and after, as one step.
+class TReplaceAllStep : public THistoryStep {
+public:
+  struct Change {
+    int row;
+    RowText before, after;
+  };
+  TReplaceAllStep(TMyWindow& window, std::vector<Change> changes);
+  std::string Name() const override { return "Replace All"; }
+  void Redo() override;
+  void Undo() override;
+
+private:
+  void Show(bool after);
+  TMyWindow& window_;
+  std::vector<Change> changes_;  // in the order of the rows
 };

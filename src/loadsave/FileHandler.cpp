@@ -3,7 +3,9 @@
 #include "Modal.h"
 
 TFileHandler::TFileHandler()
-    : filter_{{"Corvel Files (*.cv)", "*.cv"}, {"Midi Files (*.mid)", "*.mid;*.kar"}, {"All Files (*.*)", "*.*"}} {}
+    : filter_{{"Corvel Files (*.cv)", "*.cv"},
+              {"Midi Files (*.mid)", "*.mid;*.midi;*.kar"},
+              {"All Files (*.*)", "*.*"}} {}
 
 int16_t TFileHandler::OpenDialog(const std::string& initialName) {
   TFileDialogRequest r{false, "Open File", initialDir_, filter_, nFilterIndex, initialName,

@@ -205,7 +205,7 @@ bool TMyWindow::LoadSong(const std::string& path) {
   // The file is read once, whole; the song is checked, loaded and later saved from these bytes.
   std::vector<unsigned char> bytes;
   if (!readSongFile(path, bytes)) {
-    ShowMessageBox(this, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION);
+    ShowMessageBox(this, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION, FileProblemLine(path));
     return false;
   }
   SongDocument song;

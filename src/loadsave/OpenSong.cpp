@@ -33,8 +33,10 @@ std::string MenuText(int number, const std::string& path) {
 }  // namespace
 
 bool TMyWindow::OpenSong(const std::string& path) {
-  CloseWelcome();
+  // The picture gives way to a song; a song that could not be opened (one named on the command
+  // line) leaves it, as the page would otherwise stay empty grey.
   if (!LoadSong(path)) return false;
+  CloseWelcome();
   songFileStamp = StampOf(doc.fileName);
   doc.modified = 0;
   if (Parent) Parent->SetWindowText(CaptionFor(doc.fileName));

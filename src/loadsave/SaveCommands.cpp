@@ -1,6 +1,8 @@
 // File > Save, File > SaveAs and the question asked before unsaved strings would be lost (on Exit
 // and on Open).
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -101,23 +103,48 @@ bool TMyWindow::SaveAs() {
     ErrorBox("Cannot overwrite same file");
     return false;
   };
+  // A bare name typed into the dialog lands beside the song, wherever songs were opened before.
+  SetInitialDir(SongFolder());
   const int16_t chosen = SaveDialog("");
   saveCheck = nullptr;
   if (!chosen) return false;
   const std::string destination = GetFileName();
-  SavingEncoding saving(this, encoding);
-  if (!saveSong(this, doc.fileName, destination)) return false;
-  // Only a file that really holds the strings makes them saved: the history remembers this state,
+  {
+    SavingEncoding saving(this, encoding);
+    if (!saveSong(this, doc.fileName, destination)) return false;
+  }
+  // The new file is the song's file from now on: it holds the strings as they stand, so File > Save
+  // writes there and the title names it. Staying bound to the old file would make the next Save
+  // write over a file the user has just moved away from. The history remembers this state as saved,
   // so undoing back to it later clears the unsaved mark again.
   history.MarkClean();
   doc.modified = 0;
+  doc.fileName = destination;
+  songFileStamp = StampOf(destination);
+  if (Parent) Parent->SetWindowText(CaptionFor(destination));
   AddRecentSong(destination);
   UpdateRecentMenu();
   return true;
 }
 
+std::string TMyWindow::SongFolder() const {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path song = fs::absolute(doc.fileName, ec);
+  return ec ? std::string() : song.parent_path().string();
+}
+
+bool TMyWindow::SongFileWritable() const {
+  // Judged with the rights the save will write with (the effective ones).
+  struct stat st{};
+  if (::stat(doc.fileName.c_str(), &st) == 0)
+    return S_ISREG(st.st_mode) && ::faccessat(AT_FDCWD, doc.fileName.c_str(), W_OK, AT_EACCESS) == 0;
+  // A file that is gone is written again where it was, if its folder still takes files.
+  const std::string folder = SongFolder();
+  return !folder.empty() && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 void TMyWindow::CmFileSave() {
-  CloseWelcome();
   if (!SongOpenOrSay()) return;
   Save();
 }
@@ -164,7 +191,9 @@ bool TMyWindow::Save() {
 bool TMyWindow::AskToSave(const std::string& caption) {
   const std::string text = QuotedSongName(doc.fileName) + " has not been saved\nDo you want to save it now?";
   switch (ShowMessageBox(this, text, caption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES: return SaveAs();  // a cancelled or failed save keeps the program and the strings
+    // Yes keeps the user's work where it belongs, as File > Save does; only a song whose file cannot
+    // be written asks for a new name. A cancelled or failed save keeps the program and the strings.
+    case IDYES: return SongFileWritable() ? Save() : SaveAs();
     case IDNO: return true;
     default: return false;
   }

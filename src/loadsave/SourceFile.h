@@ -9,3 +9,9 @@
 // opened or read, or is not a regular file (a folder, a named pipe, a device): none of those is a song,
 // and a pipe would never end.
 bool readSongFile(const std::string& path, std::vector<unsigned char>& bytes);
+
+// The second line of a box about a file: its path and, in the system's words, what is wrong with it
+// ("No such file or directory", "Is a directory", "Not a regular file", "Permission denied"). error is
+// the errno value the caller met; 0 looks at the file as it is now. Just the path when no reason is
+// known.
+std::string FileProblemLine(const std::string& path, int error = 0);

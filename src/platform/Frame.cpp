@@ -175,6 +175,8 @@ void TFrameWindow::PlaceDecorations() {
   for (TWindow* d : topDecorations_)
     if (d->Widget()) f->layout_->addWidget(d->Widget());
   if (client_ && client_->Widget()) f->layout_->addWidget(client_->Widget(), 1);
+  for (TWindow* d : bottomDecorations_)
+    if (d->Widget()) f->layout_->addWidget(d->Widget());
 }
 
 void TFrameWindow::AssignMenu(int menuId) { menuId_ = menuId; }
@@ -309,7 +311,9 @@ void TFrameWindow::SetFocus() {
 TDecoratedFrame::TDecoratedFrame(TWindow* parent, const std::string& title, TWindow* client, bool)
     : TFrameWindow(parent, title, client) {}
 
-void TDecoratedFrame::Insert(TWindow& decoration, TLocation) { topDecorations_.push_back(&decoration); }
+void TDecoratedFrame::Insert(TWindow& decoration, TLocation where) {
+  (where == Bottom ? bottomDecorations_ : topDecorations_).push_back(&decoration);
+}
 
 // ---------------------------------------------------------------- control bar
 

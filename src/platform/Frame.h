@@ -1,4 +1,5 @@
-// The top-level frame: caption, menu bar, icon, decorations docked at its top and a client window.
+// The top-level frame: caption, menu bar, icon, decorations docked at its top and bottom and a client
+// window.
 // Menu commands go from the focus window up through its parents; with no focus inside the frame
 // they go to the client window, so the menu never goes dead.
 #pragma once
@@ -58,6 +59,7 @@ protected:
 protected:
   TWindow* client_;
   std::vector<TWindow*> topDecorations_;
+  std::vector<TWindow*> bottomDecorations_;
   TWindow* remembered_ = nullptr;
   int menuId_ = 0;
   std::string iconName_;
@@ -67,7 +69,7 @@ protected:
 
 class TDecoratedFrame : public TFrameWindow {
 public:
-  enum TLocation { Top };
+  enum TLocation { Top, Bottom };
   TDecoratedFrame(TWindow* parent, const std::string& title, TWindow* client, bool trackMenuSelection = false);
   void Insert(TWindow& decoration, TLocation where = Top);
 };

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QShortcut>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QMessageBox>
@@ -54,6 +56,16 @@ private:
   std::function<bool(const std::string&)> check_;
 };
 
+// A box is shown over a window that is wholly drawn: what the command has just put into it (a song's
+// rows and track buttons, the place a dialog covered) is laid out and painted before the box's own
+// loop starts, so the box never stands over a half-made window.
+void DrawOwnerFirst(QWidget* owner) {
+  if (!owner || !owner->isVisible()) return;
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  owner->repaint();
+}
+
 // The program's own responder: Qt's dialogs.
 class QtResponder : public TModalResponder {
 public:
@@ -62,6 +74,17 @@ public:
     box.setTextFormat(Qt::PlainText);
     box.setText(FromUtf8(r.text));
     box.setWindowTitle(FromUtf8(r.caption));
+    if (!r.detail.empty()) {
+      box.setInformativeText(FromUtf8(r.detail));
+      // A file's name is shown as it is, never read as markup, and in a smaller face than the
+      // message it explains.
+      if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        label->setTextFormat(Qt::PlainText);
+        QFont small = label->font();
+        small.setPointSizeF(small.pointSizeF() * 0.85);
+        label->setFont(small);
+      }
+    }
 
     switch (r.type & MB_ICONMASK) {
       case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
@@ -86,6 +109,7 @@ public:
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
       grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
                     1, grid->columnCount());
+    DrawOwnerFirst(OwnerWidget(r.owner));
     switch (box.exec()) {
       case QMessageBox::Yes: return IDYES;
       case QMessageBox::No: return IDNO;
@@ -97,7 +121,7 @@ public:
   TFileDialogResult FileDialog(const TFileDialogRequest& r) override {
     CheckedFileDialog dlg(QApplication::activeWindow(), FromUtf8(r.title), FromUtf8(r.initialDir), r.check);
     // Each filter shows its description as written and lists the files of its own patterns
-    // ("*.mid;*.kar" lists both; "*.*" lists names without a dot too).
+    // ("*.mid;*.midi;*.kar" lists all three; "*.*" lists names without a dot too).
     QStringList filters;
     std::vector<QString> suffixes;
     for (auto& [desc, pattern] : r.filters) {
@@ -156,6 +180,11 @@ public:
       help_ = new QTextBrowser(nullptr);
       help_->setAttribute(Qt::WA_DeleteOnClose);
       help_->setOpenExternalLinks(false);
+      // It closes as other windows of the desktop do, and shows whose help it is.
+      for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        QObject::connect(new QShortcut(key, help_), &QShortcut::activated, help_, &QWidget::close);
+      QWidget* program = OwnerWidget(owner);
+      help_->setWindowIcon(program ? program->windowIcon() : QApplication::windowIcon());
     }
     help_->setSource(QUrl(FromUtf8(HelpDocumentUrl(file))));
     help_->setWindowTitle(help_->documentTitle().isEmpty() ? base : help_->documentTitle());
@@ -219,9 +248,10 @@ void GiveFocusBack(TWindow* focus) {
   focus->SetFocus();
 }
 
-int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption, unsigned type) {
+int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption, unsigned type,
+                   const std::string& detail) {
   TWindow* focus = TWindow::GetFocus();
-  int r = ModalResponder().MessageBox({owner, text, caption, type});
+  int r = ModalResponder().MessageBox({owner, text, caption, type, detail});
   GiveFocusBack(focus);
   return r;
 }

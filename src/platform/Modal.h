@@ -25,6 +25,9 @@ struct TMessageBoxRequest {
   TWindow* owner;
   std::string text, caption;
   unsigned type;  // MB_* buttons | icon
+  // A second, smaller line under the text, such as the file a box is about and the system's reason.
+  // Empty: none.
+  std::string detail = {};
 };
 
 struct TFileDialogRequest {
@@ -74,7 +77,8 @@ TModalResponder& QtModalResponder();
 
 // The calls the program makes. Each gives the focus back to the window that had it when the
 // box or dialog closes, if that window still exists.
-int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption, unsigned type);
+int ShowMessageBox(TWindow* owner, const std::string& text, const std::string& caption, unsigned type,
+                   const std::string& detail = {});
 TFileDialogResult RunFileDialog(const TFileDialogRequest& request);
 void WinHelp(TWindow* owner, const std::string& file, unsigned command, unsigned long data);
 bool RunTextEditor(const TTextEditRequest& request, std::string* text);

@@ -41,6 +41,12 @@ const TMenuTemplate kMenu1001 = {
           {nullptr, 0, {}},
           {"&Undo", 320, {}, "Ctrl+Z"},
           {"&Redo", 321, {}, "Ctrl+Shift+Z; Ctrl+Y"},
+          // The find bar along the bottom of the window; F3 goes on from anywhere in the window.
+          {nullptr, 0, {}},
+          {"&Find", 310, {}, "Ctrl+F"},
+          {"Re&place", 311, {}, "Ctrl+H"},
+          {"Find &Next", 312, {}, "F3"},
+          {"Find Pre&vious", 313, {}, "Shift+F3"},
           {nullptr, 0, {}},
           {"Text &Encoding", 0,
            {{"&Automatic", 1200, {}},
@@ -79,9 +85,10 @@ const TDialogTemplate kDialog203 = {
         {2, TControlKind::PushButton, "Cancel", 125, 30, 42, 15, kButton},
     }};
 
-// About: the title picture and an OK button, no caption.
+// About: the title picture over an OK button, in a dialog with a caption like any other.
 const TDialogTemplate kDialog1003 = {
-    1003, nullptr, 21, 35, 194, 119, WS_POPUP | WS_VISIBLE | DS_SYSMODAL, "MS Sans Serif", 8,
+    1003, "About Palimar", 21, 35, 194, 119,
+    WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SYSMODAL, "MS Sans Serif", 8,
     {
         {1, TControlKind::DefPushButton, "OK", 72, 96, 50, 14, kButton},
     }};

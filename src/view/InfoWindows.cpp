@@ -34,14 +34,27 @@ AboutDialog::~AboutDialog() = default;
 void AboutDialog::SetupWindow() {
   TRect d = GetWindowRect();
   TRect p = Parent ? Parent->GetWindowRect() : d;
-  // The picture straddles the dialog's middle, raised 35 pixels to leave the OK button free. A
-  // dialog narrower than the picture gives a negative x: the picture is cut evenly on both sides.
-  welcome->Attr.x = (d.Width() - welcome->Attr.w) / 2;
-  welcome->Attr.y = (d.Height() - welcome->Attr.h) / 2 - 35;
-  MoveWindow(p.left + (p.Width() - d.Width()) / 2, p.top + (p.Height() - d.Height()) / 2, d.Width(),
-             d.Height(), false);
-  // Creates the picture's window where it was just placed, then the OK button over it.
+  // The whole picture shows, with room round it and the OK button below it: a template smaller than
+  // that (its 194 x 119 dialog units are less than the picture in most fonts) grows. In pixels.
+  constexpr int kMargin = 10;
+  const int pw = welcome->Attr.w, ph = welcome->Attr.h;
+  const TPoint button = DialogUnitsToPixels(50, 14);
+  const int width = std::max({d.Width(), pw + 2 * kMargin, button.x + 2 * kMargin});
+  // The picture's top, (height - ph) / 2 - 35, stays clear of the top edge, and the band below its
+  // bottom, height / 2 - 35 + ph / 2 from the top, holds the button.
+  const int height = std::max({d.Height(), ph + 70 + 2 * kMargin, ph - 70 + 2 * button.y + 4 * kMargin});
+  // The picture straddles the dialog's middle, raised 35 pixels to leave the OK button free.
+  welcome->Attr.x = (width - pw) / 2;
+  welcome->Attr.y = (height - ph) / 2 - 35;
+  MoveWindow(p.left + (p.Width() - width) / 2, p.top + (p.Height() - height) / 2, width, height, false);
+  // Creates the picture's window where it was just placed, then the OK button, which goes in the
+  // middle of the band under the picture.
   TDialog::SetupWindow();
+  if (TWindow* ok = ChildWithId(IDOK)) {
+    const int below = welcome->Attr.y + ph;
+    const TRect r = ok->GetRectInParent();
+    ok->MoveWindow((width - r.Width()) / 2, below + (height - below - r.Height()) / 2, r.Width(), r.Height(), true);
+  }
 }
 
 // ---------------------------------------------------------------- File Information

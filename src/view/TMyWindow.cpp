@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Find.h"
 #include "Frame.h"
 #include "Modal.h"
 #include "ReadSong.h"
@@ -452,6 +453,11 @@ bool TMyWindow::RunCommand(int id) {
     case 502: CmAbout(); return true;
     case CM_EDITUNDO: CmUndo(); return true;
     case CM_EDITREDO: CmRedo(); return true;
+    case CM_FIND: case CM_REPLACE: case CM_FINDNEXT: case CM_FINDPREVIOUS:
+      if (!finder) return false;
+      if (id == CM_FIND || id == CM_REPLACE) finder->Find(id == CM_REPLACE);
+      else finder->FindNext(id == CM_FINDNEXT);
+      return true;
     case 24351: case 24352: case 24353: case 24354: case 24355: case 24356: case 24357: case 24358:
       CmFileOpenRecent(id - 24351);
       return true;

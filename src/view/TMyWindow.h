@@ -17,6 +17,7 @@
 #include "Window.h"
 
 class TWelcome;
+class TFindCommands;
 
 constexpr int ROWHEIGHT = 30;   // pixels between rows, and one scroll unit
 constexpr int CM_EDITUNDO = 320, CM_EDITREDO = 321;  // Edit > Undo, Edit > Redo
@@ -57,6 +58,7 @@ public:
   SongDocument doc;  // the song: every row, string and time signature
   THistory history;  // the steps of Edit > Undo and Edit > Redo; emptied when a song is loaded
   TGroupBox* trackGroup;  // the group of the track buttons
+  std::unique_ptr<TFindCommands> finder;  // Edit > Find and Replace, and their bar; set by the shell
 
   // --- the song's text encoding: one for all its strings (the document's songEncoding)
   int WritingEncoding() const { return savingEncoding_ >= 0 ? savingEncoding_ : doc.songEncoding; }
@@ -147,6 +149,8 @@ public:
   bool SaveAs();
   // Save's steps: the song written over its own file; true when it was written.
   bool Save();
+  std::string SongFolder() const;     // the folder of the song's file, as an absolute path
+  bool SongFileWritable() const;      // File > Save could write the song's own file
   // What the song's file was like when it was last read or written, to tell whether another program
   // has replaced it since; known is false until then.
   struct FileStamp {

@@ -16,7 +16,7 @@ public:
   std::unique_ptr<TBitmap> bitmap;
 };
 
-// The title picture over an OK button, centred on the main window; system-modal, no caption.
+// The title picture over an OK button, centred on the main window; system-modal.
 class AboutDialog : public TDialog {
 public:
   AboutDialog(TWindow* parent, int resourceId);

@@ -173,12 +173,13 @@ TEST_F(Habits, TitleMarksUnsavedChangesAndKeepsTheCaptionAsSet) {
     p.responder.AnswerFile(songs.Path("copy.mid"));
     p.Command(kSaveAs);
     ASSERT_TRUE(fs::exists(songs.Path("copy.mid")));
-    EXPECT_EQ(ShownTitle(p), caption) << "saved";
+    const std::string copyCaption = p.win()->CaptionFor(songs.Path("copy.mid"));
+    EXPECT_EQ(ShownTitle(p), copyCaption) << "saved, and named after the new file";
 
     p.Type(p.edit(1), "?");
     p.responder.CancelFile();  // Save As chosen, then cancelled: still unsaved
     p.Command(kSaveAs);
-    EXPECT_EQ(ShownTitle(p), caption + "*");
+    EXPECT_EQ(ShownTitle(p), copyCaption + "*");
     p.responder.boxAnswers.push_back(IDNO);  // the question before Open: drop the changes
     p.Open(song);
     EXPECT_EQ(ShownTitle(p), caption) << "opened again";

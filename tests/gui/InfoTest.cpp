@@ -45,10 +45,42 @@ TEST(Welcome, GoesAwayForGoodAtTheFirstOpenSaveAsOrAbout) {
   }
 }
 
+// Only Open, Save As and About put the picture away: a command that refuses for want of a song,
+// and a song on the command line that cannot be opened, leave it where it was.
+TEST(Welcome, StaysAfterARefusedCommandOrAFailedStartUpOpen) {
+  struct Case {
+    const char* name;
+    int command;  // 0: none, the start-up open only
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"Save", 24333, "No file open"},
+      {"Insert Lyric", 105, "No file open"},
+      {"Delete", 300, "No file open"},
+      {"Other Types", 108, "No file open"},
+      {"a start-up song that is not there", 0, "Unable to open file"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p(c.command ? "" : dir.Path("missing.mid"));
+    if (c.command) {
+      p.Focus(p.win());
+      p.Command(c.command);
+    }
+    ASSERT_EQ(p.responder.boxes.size(), 1u);
+    EXPECT_EQ(p.responder.boxes[0].text, c.refusal);
+    ASSERT_NE(p.app->welcome, nullptr);
+    EXPECT_TRUE(p.app->welcome->IsWindowVisible());
+    EXPECT_TRUE(HasChildOfKind(p.win(), IsWelcome));
+  }
+}
+
 TEST(About, ShowsThePictureCentredOnTheMainWindowAndEndsWithOk) {
   Program p;
   struct Seen {
-    bool ran = false, pictureShown = false;
+    bool ran = false, pictureShown = false, frameless = true;
+    std::string caption;
     TRect dialog, picture, button;
   } seen;
   p.responder.dialogScripts.push_back([&seen](TDialog& d) -> int {
@@ -58,6 +90,8 @@ TEST(About, ShowsThePictureCentredOnTheMainWindowAndEndsWithOk) {
     seen.dialog = d.GetWindowRect();
     seen.pictureShown = about->welcome->IsCreated();
     seen.picture = about->welcome->GetRectInParent();
+    seen.frameless = d.Widget()->windowFlags().testFlag(Qt::FramelessWindowHint);
+    seen.caption = d.Widget()->windowTitle().toStdString();
     auto* ok = dynamic_cast<TButton*>(d.ChildWithId(IDOK));
     if (!ok) return IDCANCEL;
     seen.button = ok->GetRectInParent();
@@ -77,7 +111,17 @@ TEST(About, ShowsThePictureCentredOnTheMainWindowAndEndsWithOk) {
   // Centred across the dialog, its middle 35 pixels above the dialog's middle.
   EXPECT_EQ(seen.picture.left, (d.Width() - 350) / 2);
   EXPECT_EQ(seen.picture.top, (d.Height() - 150) / 2 - 35);
-  EXPECT_GT(seen.button.top, seen.picture.top);
+  // The whole picture shows, and the OK button stands below it, inside the dialog.
+  EXPECT_GE(seen.picture.left, 0);
+  EXPECT_GE(seen.picture.top, 0);
+  EXPECT_LE(seen.picture.right, d.Width());
+  EXPECT_LE(seen.picture.bottom, seen.button.top);
+  EXPECT_LE(seen.button.bottom, d.Height());
+  EXPECT_GE(seen.button.left, 0);
+  EXPECT_LE(seen.button.right, d.Width());
+  // A dialog of the desktop like any other: a frame and a caption.
+  EXPECT_FALSE(seen.frameless);
+  EXPECT_EQ(seen.caption, "About Palimar");
   // The dialog is gone afterwards, and the menu still reaches the main window.
   EXPECT_FALSE(HasChildOfKind(p.win(), IsDialog));
   p.Command(501);

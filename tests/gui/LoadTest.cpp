@@ -211,7 +211,7 @@ TEST(Load, TheOpenDialogStartsInTheSongsFolderWithTheMidiFilter) {
     EXPECT_EQ(r.title, "Open File");
     EXPECT_EQ(r.filterIndex, 2);
     ASSERT_EQ(r.filters.size(), 3u);
-    EXPECT_EQ(r.filters[1], (std::pair<std::string, std::string>{"Midi Files (*.mid)", "*.mid;*.kar"}));
+    EXPECT_EQ(r.filters[1], (std::pair<std::string, std::string>{"Midi Files (*.mid)", "*.mid;*.midi;*.kar"}));
   }
   EXPECT_EQ(p.responder.fileDialogs[0].initialDir, std::filesystem::current_path().string());
   EXPECT_EQ(p.responder.fileDialogs[0].initialName, "");
@@ -445,15 +445,54 @@ TEST(Load, ABadOrMissingFileLeavesThePreviousSongOnScreen) {
     EXPECT_EQ(p.doc().fileName, good);
     EXPECT_EQ(p.frame()->GetWindowText(), caption);
     EXPECT_EQ(p.doc().cpq, 480);
-    // Saving still writes the good song, and the next Open still offers its folder and name.
+    // The next Open still offers the good song's folder and name, and saving still writes it (the
+    // saved file is the song's file from then on).
+    p.Focus(p.win());
+    p.responder.CancelFile();
+    p.Command(24332);
+    EXPECT_EQ(p.responder.fileDialogs.back().initialName, good);
     p.responder.AnswerFile(dir.Path("saved.mid"));
     p.Focus(p.win());
     p.Command(24334);
     EXPECT_EQ(p.responder.boxes.size(), 1u) << p.responder.LastBoxText();
     EXPECT_EQ(FileBytes(dir.Path("saved.mid")), FileBytes(good));
-    p.Focus(p.win());
-    p.Command(24332);
-    EXPECT_EQ(p.responder.fileDialogs.back().initialName, good);
+  }
+}
+
+// A box about a file keeps its message and caption, and says under them which file it was and what
+// the system found wrong with it.
+TEST(Load, TheBoxNamesTheFileAndTheSystemsReason) {
+  TempDir dir;
+  enum Kind { kNothing, kFolder, kPipe };
+  struct Case {
+    const char* name;
+    Kind kind;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"no such file", kNothing, "No such file or directory"},
+      {"a folder", kFolder, "Is a directory"},
+      {"a named pipe", kPipe, "Not a regular file"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.Path("song " + std::to_string(n++) + " <b>&.mid");
+    if (c.kind == kFolder) std::filesystem::create_directory(path);
+    if (c.kind == kPipe) {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    }
+    for (const bool atStartUp : {false, true}) {
+      SCOPED_TRACE(atStartUp ? "named on the command line" : "File > Open");
+      Program p(atStartUp ? path : "");
+      if (!atStartUp) p.Open(path);
+      ASSERT_EQ(p.responder.boxes.size(), 1u);
+      const TMessageBoxRequest& box = p.responder.boxes[0];
+      EXPECT_EQ(box.text, "Unable to open file");
+      EXPECT_EQ(box.caption, "File Error");
+      EXPECT_EQ(box.type, static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
+      EXPECT_EQ(box.detail, path + ": " + c.reason);
+    }
   }
 }
 

@@ -288,3 +288,34 @@ TEST(Save, FaultsLeaveTheSongFileWholeAndTheSongUnsaved) {
     EXPECT_EQ(p.doc().modified, 0);
   }
 }
+
+// The question before unsaved strings are lost: Yes writes the song's own file when the user may
+// write it, and asks for a new name for a song whose file is read-only; the read-only file is left
+// as it was either way.
+TEST(SavePromptYes, AReadOnlySongAsksForANewName) {
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only: Save As" : "writable: its own file");
+    TempDir dir;
+    const std::string path = dir.Write("song.mid", Song());
+    const Bytes original = FileBytes(path);
+    Program p;
+    p.Open(path);
+    Retype(p, 6, "mine");
+    if (readOnly) ::chmod(path.c_str(), 0444);
+    p.responder.boxes.clear();
+    p.responder.boxAnswers = {IDYES};
+    p.responder.AnswerFile(dir.Path("copy.mid"));
+    {
+      WithoutRootsRights asAnyUser;
+      p.Command(1);  // Exit
+    }
+    ASSERT_EQ(p.responder.boxes.size(), 1u) << p.responder.LastBoxText();
+    EXPECT_EQ(p.responder.boxes[0].caption, "Exit Program");
+    EXPECT_TRUE(QuitPosted());
+    EXPECT_EQ(p.responder.fileDialogs.size(), readOnly ? 2u : 1u);
+    const std::string written = readOnly ? dir.Path("copy.mid") : path;
+    EXPECT_EQ(std::get<3>(Strings(ReadBack(written))[3]), "mine");
+    if (readOnly) EXPECT_EQ(FileBytes(path), original);
+    EXPECT_EQ(fs::exists(dir.Path("copy.mid")), readOnly);
+  }
+}

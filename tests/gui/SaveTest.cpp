@@ -16,6 +16,7 @@
 #include "ReadSong.h"
 #include "RowText.h"
 #include "Save.h"
+#include "Settings.h"
 #include "SongBuilder.h"
 
 namespace {
@@ -27,7 +28,7 @@ using songbuilder::Bytes;
 using songbuilder::SongBuilder;
 using songbuilder::Track;
 
-constexpr int kOpen = 24332, kSaveAs = 24334, kExit = 1;
+constexpr int kOpen = 24332, kSave = 24333, kSaveAs = 24334, kExit = 1;
 
 // A fresh folder per test, removed with everything in it.
 class TempDir {
@@ -261,10 +262,10 @@ TEST(SaveMerge, TrackBodiesAfterEdits) {
     const Bytes saved = FileBytes(dir / "new.mid");
     ASSERT_EQ(TrackBodies(saved), std::vector<Bytes>{c.expected.body()});
     EXPECT_EQ(ReadBytes(saved).result, 0);
-    // Saving changes nothing in the document.
+    // Saving changes nothing in the rows; the song is the new file's from now on.
     EXPECT_EQ(Rows(p), before);
     EXPECT_EQ(p.doc().notWrittenIndex, p.rows());
-    EXPECT_EQ(p.doc().fileName, dir / "song.mid");
+    EXPECT_EQ(p.doc().fileName, dir / "new.mid");
   }
 }
 
@@ -497,32 +498,93 @@ TEST(SaveRoundTrip, EveryEventSurvivesAndEveryStringIsTheTables) {
 // ------------------------------------------------------------------------------------------------
 // Save As as a command
 
-TEST(SaveAs, AsksForANewFileAndLeavesTheSongBoundToItsSource) {
+TEST(SaveAs, TheNewFileBecomesTheSongsFile) {
   TempDir dir;
-  WriteBytes(dir / "song.mid", Song({Track().text(0, 5, "one").noteOn(10, 0, 60, 64).endOfTrack()}));
+  const Bytes original = Song({Track().text(0, 5, "one").noteOn(10, 0, 60, 64).endOfTrack()});
+  WriteBytes(dir / "song.mid", original);
+  fs::create_directory(dir / "copies");
   Program p;
   p.Open(dir / "song.mid");
-  const std::string caption = p.frame()->GetWindowText();
   TypeInto(p, 1, "two");
   ASSERT_EQ(p.doc().modified, 1);
 
-  SaveAsTo(p, dir / "first.mid");
+  SaveAsTo(p, dir / "copies/first.mid");
   ASSERT_EQ(p.responder.fileDialogs.size(), 2u);
   const TFileDialogRequest& dialog = p.responder.fileDialogs.back();
   EXPECT_TRUE(dialog.save);
   EXPECT_EQ(dialog.title, "Save File");
   EXPECT_EQ(dialog.initialName, "");
+  EXPECT_EQ(dialog.initialDir, dir.path().string());
   EXPECT_EQ(dialog.flags, static_cast<unsigned>(OFN_OVERWRITEPROMPT | OFN_SHOWHELP));
+  // Bound to the new file: the title names it, it heads the recent songs, and nothing is unsaved.
   EXPECT_EQ(p.doc().modified, 0);
-  EXPECT_EQ(p.doc().fileName, dir / "song.mid");
-  EXPECT_EQ(p.frame()->GetWindowText(), caption);
+  EXPECT_EQ(p.doc().fileName, dir / "copies/first.mid");
+  EXPECT_EQ(p.frame()->GetWindowText(), p.win()->CaptionFor(dir / "copies/first.mid"));
+  ASSERT_FALSE(RecentSongs().empty());
+  EXPECT_EQ(RecentSongs().front(), dir / "copies/first.mid");
 
-  // A second save reads the same source again, with the strings as they are now.
+  // File > Save now writes the new file; the file the song came from keeps what it had.
   TypeInto(p, 1, "three");
-  SaveAsTo(p, dir / "second.mid");
-  EXPECT_EQ(Texts(ReadBack(dir / "first.mid")), Texts(ReadBytes(Song({Track().text(0, 5, "two").endOfTrack()}))));
-  EXPECT_EQ(Texts(ReadBack(dir / "second.mid")), Texts(ReadBytes(Song({Track().text(0, 5, "three").endOfTrack()}))));
+  p.Command(kSave);
   EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+  EXPECT_EQ(p.responder.fileDialogs.size(), 2u) << "Save asks for no name";
+  EXPECT_EQ(p.doc().modified, 0);
+  EXPECT_EQ(FileBytes(dir / "song.mid"), original);
+  EXPECT_EQ(Texts(ReadBack(dir / "copies/first.mid")),
+            Texts(ReadBytes(Song({Track().text(0, 5, "three").noteOn(10, 0, 60, 64).endOfTrack()}))));
+
+  // The next Save As starts beside the song's file as it is now, and saving onto that file is refused.
+  SaveAsTo(p, dir / "copies/first.mid");
+  EXPECT_EQ(p.responder.fileDialogs.back().initialDir, dir / "copies");
+  EXPECT_EQ(p.responder.LastBoxText(), "Cannot overwrite same file");
+
+  // Both songs open with what was saved in them.
+  p.Open(dir / "song.mid");
+  EXPECT_EQ(p.shown(1), "one");
+  p.Open(dir / "copies/first.mid");
+  EXPECT_EQ(p.shown(1), "three");
+}
+
+// The Save dialog starts in the open song's folder, whichever folders songs were opened from
+// before, so a bare name typed there saves beside the song.
+TEST(SaveAs, TheDialogStartsInTheOpenSongsFolder) {
+  TempDir dir;
+  fs::create_directory(dir / "one");
+  fs::create_directory(dir / "two");
+  WriteBytes(dir / "one/a.mid", Song({Track().text(0, 5, "a").endOfTrack()}));
+  WriteBytes(dir / "two/b.mid", Song({Track().text(0, 5, "b").endOfTrack()}));
+  struct Case {
+    const char* name;
+    std::vector<std::string> opened;  // in order; the last is the open song
+  };
+  const Case cases[] = {
+      {"one song", {dir / "one/a.mid"}},
+      {"a song from another folder opened after the first", {dir / "one/a.mid", dir / "two/b.mid"}},
+      {"and back to the first folder", {dir / "two/b.mid", dir / "one/a.mid"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Program p;
+    for (const std::string& song : c.opened) p.Open(song);
+    p.responder.CancelFile();
+    p.Focus(p.win());
+    p.Command(kSaveAs);
+    ASSERT_TRUE(p.responder.fileDialogs.back().save);
+    EXPECT_EQ(p.responder.fileDialogs.back().initialDir, fs::path(c.opened.back()).parent_path().string());
+    EXPECT_EQ(p.responder.fileDialogs.back().initialName, "");
+  }
+  // A song named on the command line by a name without a folder: the folder it was found in.
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path() / "two");
+  {
+    Program p("b.mid");
+    p.responder.CancelFile();
+    p.Focus(p.win());
+    p.Command(kSaveAs);
+    ASSERT_EQ(p.responder.fileDialogs.size(), 1u);
+    EXPECT_EQ(p.responder.fileDialogs[0].initialDir, dir / "two");
+  }
+  fs::current_path(before);
 }
 
 TEST(SaveAs, RefusesWithoutASongAndStopsOnCancel) {
@@ -825,36 +887,44 @@ TEST(SaveFaults, TheSongsOwnFileIsNeverTheDestination) {
 // The question before unsaved strings are lost
 
 TEST(SavePrompt, ExitAndOpenAskFirst) {
-  enum Answer { kNone, kCancel, kNo, kYesSaved, kYesCancelled, kYesFailed };
+  enum Answer { kNone, kCancel, kNo, kYesSaved, kYesAsNew, kYesCancelled, kYesFailed };
   struct Case {
     const char* name;
     int command;  // Exit or Open
     bool typed;   // a string was typed into
+    bool ownFileWritable;  // else the song's folder has gone since it was opened
     Answer answer;
     bool goesOn;  // Exit: the program ends; Open: the Open dialog comes
-    bool saved;   // new.mid holds the song
+    const char* savedIn;  // the file that holds the typed string afterwards, if any
   };
   const Case cases[] = {
-      {"Exit, nothing typed: no question", kExit, false, kNone, true, false},
-      {"Exit, Cancel", kExit, true, kCancel, false, false},
-      {"Exit, No", kExit, true, kNo, true, false},
-      {"Exit, Yes and a file", kExit, true, kYesSaved, true, true},
-      {"Exit, Yes and Cancel in the dialog", kExit, true, kYesCancelled, false, false},
-      {"Exit, Yes and a save that fails", kExit, true, kYesFailed, false, false},
-      {"Open, nothing typed: no question", kOpen, false, kNone, true, false},
-      {"Open, Cancel", kOpen, true, kCancel, false, false},
-      {"Open, No", kOpen, true, kNo, true, false},
-      {"Open, Yes and a file", kOpen, true, kYesSaved, true, true},
-      {"Open, Yes and Cancel in the dialog", kOpen, true, kYesCancelled, false, false},
+      {"Exit, nothing typed: no question", kExit, false, true, kNone, true, nullptr},
+      {"Exit, Cancel", kExit, true, true, kCancel, false, nullptr},
+      {"Exit, No", kExit, true, true, kNo, true, nullptr},
+      {"Exit, Yes: the song's own file", kExit, true, true, kYesSaved, true, "songs/tune.mid"},
+      {"Exit, Yes with no file to write: a new file", kExit, true, false, kYesAsNew, true, "new.mid"},
+      {"Exit, Yes with no file to write, and Cancel in the dialog", kExit, true, false, kYesCancelled, false,
+       nullptr},
+      {"Exit, Yes with no file to write, and a save that fails", kExit, true, false, kYesFailed, false, nullptr},
+      {"Open, nothing typed: no question", kOpen, false, true, kNone, true, nullptr},
+      {"Open, Cancel", kOpen, true, true, kCancel, false, nullptr},
+      {"Open, No", kOpen, true, true, kNo, true, nullptr},
+      {"Open, Yes: the song's own file", kOpen, true, true, kYesSaved, true, "songs/tune.mid"},
+      {"Open, Yes with no file to write: a new file", kOpen, true, false, kYesAsNew, true, "new.mid"},
+      {"Open, Yes with no file to write, and Cancel in the dialog", kOpen, true, false, kYesCancelled, false,
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    WriteBytes(dir / "tune.mid", Song({Track().text(0, 5, "one").endOfTrack()}));
+    fs::create_directory(dir.path() / "songs");
+    const Bytes tune = Song({Track().text(0, 5, "one").endOfTrack()});
+    WriteBytes(dir / "songs/tune.mid", tune);
     WriteBytes(dir / "other.mid", Song({Track().text(0, 5, "other").endOfTrack()}));
     Program p;
-    p.Open(dir / "tune.mid");
+    p.Open(dir / "songs/tune.mid");
     if (c.typed) TypeInto(p, 1, "two");
+    if (!c.ownFileWritable) fs::remove_all(dir.path() / "songs");
     p.responder.boxes.clear();
     p.responder.fileDialogs.clear();
     p.responder.help.clear();
@@ -863,9 +933,13 @@ TEST(SavePrompt, ExitAndOpenAskFirst) {
       case kNone: break;
       case kCancel: p.responder.boxAnswers.push_back(IDCANCEL); break;
       case kNo: p.responder.boxAnswers.push_back(IDNO); break;
-      case kYesSaved: p.responder.boxAnswers.push_back(IDYES); p.responder.AnswerFile(dir / "new.mid"); break;
+      case kYesSaved: p.responder.boxAnswers.push_back(IDYES); break;
+      case kYesAsNew: p.responder.boxAnswers.push_back(IDYES); p.responder.AnswerFile(dir / "new.mid"); break;
       case kYesCancelled: p.responder.boxAnswers.push_back(IDYES); p.responder.CancelFile(); break;
-      case kYesFailed: p.responder.boxAnswers.push_back(IDYES); p.responder.AnswerFile(dir / "tune.mid"); break;
+      case kYesFailed:
+        p.responder.boxAnswers.push_back(IDYES);
+        p.responder.AnswerFile(dir / "songs/tune.mid");
+        break;
     }
     if (c.command == kOpen) p.responder.AnswerFile(dir / "other.mid");
     p.Focus(p.win());
@@ -884,10 +958,17 @@ TEST(SavePrompt, ExitAndOpenAskFirst) {
     if (c.answer == kYesFailed) {
       ASSERT_EQ(p.responder.boxes.size(), 2u);
       EXPECT_EQ(p.responder.boxes[1].text, "Cannot overwrite same file");
+    } else if (c.answer != kNone) {
+      EXPECT_EQ(p.responder.boxes.size(), 1u) << p.responder.LastBoxText();
     }
-    EXPECT_EQ(fs::exists(dir / "new.mid"), c.saved);
-    if (c.saved) {
-      EXPECT_EQ(Texts(ReadBack(dir / "new.mid")), Texts(ReadBytes(Song({Track().text(0, 5, "two").endOfTrack()}))));
+    const bool saveDialogShown = std::any_of(p.responder.fileDialogs.begin(), p.responder.fileDialogs.end(),
+                                             [](const TFileDialogRequest& r) { return r.save; });
+    EXPECT_EQ(saveDialogShown, c.answer == kYesAsNew || c.answer == kYesCancelled || c.answer == kYesFailed);
+    EXPECT_EQ(fs::exists(dir / "new.mid"), c.savedIn && std::string(c.savedIn) == "new.mid");
+    if (c.savedIn) {
+      EXPECT_EQ(Texts(ReadBack(dir / c.savedIn)), Texts(ReadBytes(Song({Track().text(0, 5, "two").endOfTrack()}))));
+    } else if (c.ownFileWritable) {
+      EXPECT_EQ(FileBytes(dir / "songs/tune.mid"), tune);
     }
 
     const bool openDialogShown = std::any_of(p.responder.fileDialogs.begin(), p.responder.fileDialogs.end(),
@@ -907,8 +988,36 @@ TEST(SavePrompt, ExitAndOpenAskFirst) {
     } else {
       EXPECT_FALSE(QuitPosted());
       EXPECT_EQ(openDialogShown, c.goesOn);
-      EXPECT_EQ(p.doc().fileName, dir / (c.goesOn ? "other.mid" : "tune.mid"));
+      EXPECT_EQ(p.doc().fileName, c.goesOn ? dir / "other.mid" : dir / "songs/tune.mid");
       EXPECT_EQ(p.doc().modified, c.goesOn ? 0 : 1);
+    }
+  }
+}
+
+// The prompt's Yes writes over a song another program has changed only after the same question
+// File > Save asks; No to it keeps the program, the strings and the other program's file.
+TEST(SavePrompt, YesAsksBeforeWritingOverAnotherProgramsChanges) {
+  for (const bool overwrite : {true, false}) {
+    SCOPED_TRACE(overwrite ? "Yes: written over" : "No: kept");
+    TempDir dir;
+    WriteBytes(dir / "tune.mid", Song({Track().text(0, 5, "one").endOfTrack()}));
+    Program p;
+    p.Open(dir / "tune.mid");
+    TypeInto(p, 1, "two");
+    const Bytes theirs = Song({Track().text(0, 5, "theirs").text(0, 5, "more").endOfTrack()});
+    WriteBytes(dir / "tune.mid", theirs);
+    p.responder.boxes.clear();
+    p.responder.boxAnswers = {IDYES, overwrite ? IDYES : IDNO};
+    p.Command(kExit);
+    ASSERT_EQ(p.responder.boxes.size(), 2u);
+    EXPECT_EQ(p.responder.boxes[1].caption, "Save File");
+    EXPECT_TRUE(p.responder.fileDialogs.size() == 1) << "no Save dialog";
+    EXPECT_EQ(QuitPosted(), overwrite);
+    if (overwrite) {
+      EXPECT_EQ(Texts(ReadBack(dir / "tune.mid")), Texts(ReadBytes(Song({Track().text(0, 5, "two").endOfTrack()}))));
+    } else {
+      EXPECT_EQ(FileBytes(dir / "tune.mid"), theirs);
+      EXPECT_EQ(p.doc().modified, 1);
     }
   }
 }

@@ -1,5 +1,7 @@
 // The program's frame, menu routing and focus rules, driven as a person would.
 #include <QMessageBox>
+#include <QPointer>
+#include <QTextBrowser>
 
 #include "Application.h"
 #include "ControlBar.h"
@@ -25,6 +27,33 @@ TEST(Shell, HelpOpensTheHelpDocumentAtItsIndex) {
   ASSERT_EQ(p.responder.help.size(), 1u);
   EXPECT_EQ(p.responder.help[0].file, "pmhelp.hlp");
   EXPECT_EQ(p.responder.help[0].command, static_cast<unsigned>(HELP_INDEX));
+}
+
+// The help window, as the program shows it (not the scripted responder): it carries the program's
+// icon and closes with the keys that close a window on the desktop.
+TEST(Shell, TheHelpWindowHasTheIconAndClosesWithEscapeOrCtrlW) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Case cases[] = {{"Escape", Qt::Key_Escape, Qt::NoModifier}, {"Ctrl+W", Qt::Key_W, Qt::ControlModifier}};
+  Program p;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QtModalResponder().Help(p.win(), "pmhelp.hlp", HELP_INDEX, 0);
+    QPointer<QTextBrowser> help;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* b = qobject_cast<QTextBrowser*>(w); b && b->isVisible()) help = b;
+    ASSERT_NE(help, nullptr);
+    EXPECT_FALSE(help->windowIcon().isNull());
+    EXPECT_EQ(help->windowIcon().cacheKey(), p.frame()->Widget()->windowIcon().cacheKey());
+    help->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help, c.key, c.modifiers);
+    ProcessEvents();
+    EXPECT_TRUE(help.isNull() || !help->isVisible());
+  }
 }
 
 TEST(Shell, AMenuCommandReachesTheMainWindowFromASpinnerEdit) {
