@@ -1,6 +1,5 @@
 #include "ListSong.h"
 
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -45,10 +44,15 @@ std::string ListLine(const MFRow& row) {
 
 namespace {
 
-bool ListSongNamed(std::vector<unsigned char> bytes, const std::string& name, std::ostream& out, std::string* message,
+bool ListSongNamed(std::vector<unsigned char> bytes, const std::string& path, std::ostream& out, std::string* message,
                    std::string* notice) {
   SongDocument doc;
-  if (!ReadSong(std::move(bytes), doc, message, name)) return false;
+  std::string detail;
+  if (!ReadSong(std::move(bytes), doc, message, &detail)) {
+    // Both lines of Open's box: the file's name matters when a whole collection is listed.
+    if (!path.empty() && !detail.empty()) *message += "\n" + path + ": " + detail;
+    return false;
+  }
   if (notice) *notice = doc.openNotice;
   // Built whole first: the lines of a large song go out in one write, not one per row.
   std::string lines;
@@ -72,6 +76,5 @@ bool ListSong(const std::string& path, std::ostream& out, std::string* message, 
     *message = "Unable to open file";  // what Open says of the same file
     return false;
   }
-  // Named as Open names it, so that the message reads the same in a loop over a whole collection.
-  return ListSongNamed(std::move(bytes), std::filesystem::path(path).filename().string(), out, message, notice);
+  return ListSongNamed(std::move(bytes), path, out, message, notice);
 }

@@ -10,7 +10,8 @@
 #include "SongDocument.h"
 
 // Reads the song file at path and writes one line per row to out. False, with nothing written and
-// the message Open would show in *message, when the file cannot be read or is no song Palimar can
+// the message Open would show in *message (with its second line: the file and what its fault means),
+// when the file cannot be read or is no song Palimar can
 // edit. A song Open accepts with a notice (bytes after its last track, say) is listed, and the
 // notice given in *notice when notice is not null (empty for a clean song).
 bool ListSong(const std::string& path, std::ostream& out, std::string* message, std::string* notice = nullptr);

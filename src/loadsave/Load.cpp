@@ -125,27 +125,23 @@ bool CheckSong(const std::vector<unsigned char>& bytes, std::string* message) {
 }
 
 // The reader names a byte; a user needs to know what is wrong with the song and what that means.
-std::string RefusalAdvice(const std::string& reason, const std::string& songName, int tracks) {
-  const std::string song = songName.empty() ? "The file" : "\"" + songName + "\"";
+std::string RefusalDetail(const std::string& reason, int tracks) {
   const std::string track = std::to_string(tracks);
   if (reason == "premature EOF")
-    return tracks == 0 ? song + " ends inside its header: it may be cut short. A complete copy of it may open."
-                       : song + " ends in the middle of track " + track +
-                             ": it may be cut short. A complete copy of it may open.";
-  if (reason == "expecting MThd") return song + " is not a MIDI song: Palimar opens Standard MIDI Files (.mid, .kar).";
+    return (tracks == 0 ? std::string("the file ends inside its header") : "the file ends in the middle of track " + track) +
+           ": it may be cut short, and a complete copy may open";
+  if (reason == "expecting MThd") return "not a MIDI song; Palimar opens Standard MIDI Files (.mid, .kar)";
   if (reason == "expecting MTrk")
-    return song + " has something other than a track where track " + std::to_string(tracks + 1) +
-           " should begin: it may be damaged.";
-  if (reason == "malloc error!") return song + " needs more memory than there is: close other programs and open it again.";
-  if (tracks > 0)
-    return "Track " + track + " of " + (songName.empty() ? "the file" : song) +
-           " holds bytes no MIDI event is made of: the song may be damaged.";
-  return song + " cannot be read: it may be damaged.";
+    return "something other than a track where track " + std::to_string(tracks + 1) +
+           " should begin: the file may be damaged";
+  if (reason == "malloc error!") return "the song needs more memory than there is: close other programs and open it again";
+  if (tracks > 0) return "track " + track + " holds bytes no MIDI event is made of: the file may be damaged";
+  return "the file cannot be read: it may be damaged";
 }
 
 }  // namespace
 
-bool ReadSong(std::vector<unsigned char> bytes, SongDocument& doc, std::string* message, const std::string& songName) {
+bool ReadSong(std::vector<unsigned char> bytes, SongDocument& doc, std::string* message, std::string* detail) {
   HookCleaner cleaner;
   // A malformed file, or one whose time is not counted in clicks per quarter note, is refused before
   // anything is kept of it. Players open some songs the strict reader refuses (bytes after the last
@@ -156,7 +152,7 @@ bool ReadSong(std::vector<unsigned char> bytes, SongDocument& doc, std::string* 
     const int tracks = checkTracks;
     if (!ReadTolerantly(bytes, tolerated) || !CheckSong(tolerated.bytes, &again)) {
       // The reader tells a track by its events; a song cut inside a track's length has begun it too.
-      *message += "\n" + RefusalAdvice(*message, songName, std::max(tracks, tolerated.tracksBegun));
+      if (detail) *detail = RefusalDetail(*message, std::max(tracks, tolerated.tracksBegun));
       return false;
     }
     doc.openNotice = TolerantNotice(tolerated);
@@ -215,8 +211,10 @@ bool TMyWindow::LoadSong(const std::string& path) {
   song.numTracks = doc.numTracks;
   song.cpq = doc.cpq;
   std::string message;
-  if (!ReadSong(std::move(bytes), song, &message, std::filesystem::path(path).filename().string())) {
-    ErrorBox(message);
+  std::string detail;
+  if (!ReadSong(std::move(bytes), song, &message, &detail)) {
+    // ErrorBox's box, with the file's name and what the fault means under the reader's words.
+    ShowMessageBox(this, message, "MF Error", MB_OK, detail.empty() ? std::string() : path + ": " + detail);
     return false;  // the song on screen stays as it was
   }
   song.fileName = path;

@@ -9,11 +9,11 @@
 #include "SongDocument.h"
 
 // Fills doc, which must be new, from the song file's bytes (kept in doc.songBytes for saving). False,
-// with the message the user is shown and doc unusable, when the bytes are no song Palimar can edit:
-// a fault of the file is the reader's own words, then a line that names the song (songName, the
-// file's name; "the file" when empty) and says what the user can make of it.
+// with the message the user is shown and doc unusable, when the bytes are no song Palimar can edit.
+// For a fault of the file the message is the reader's own words, and *detail (when not null) says
+// what the fault means to the user, for a second line after the file's name.
 bool ReadSong(std::vector<unsigned char> bytes, SongDocument& doc, std::string* message,
-              const std::string& songName = "");
+              std::string* detail = nullptr);
 
 // Labels of rows as the window shows them: "Track 3", "Time Signature: 3/4", and a text row's type.
 std::string TrackTitle(const MFRow& row);

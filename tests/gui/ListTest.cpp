@@ -18,6 +18,8 @@ using guisongs::Track;
 
 std::vector<unsigned char> Bytes(const SongBuilder& song) { return song.bytes(); }
 
+const std::string kNotAMidiSong = "not a MIDI song; Palimar opens Standard MIDI Files (.mid, .kar)";
+
 std::vector<unsigned char> Padded(const SongBuilder& song, size_t zeros) {
   std::vector<unsigned char> bytes = song.bytes();
   bytes.resize(bytes.size() + zeros, 0);
@@ -223,7 +225,7 @@ TEST(ListSong, ASongThatCannotBeReadListsNothingAndSaysWhatOpenWouldSay) {
   {
     SongDocument doc;
     const std::string text = "not a song\n";
-    ASSERT_FALSE(ReadSong(std::vector<unsigned char>(text.begin(), text.end()), doc, &notASongMessage, "notes.txt"));
+    ASSERT_FALSE(ReadSong(std::vector<unsigned char>(text.begin(), text.end()), doc, &notASongMessage));
     ASSERT_FALSE(notASongMessage.empty());
   }
   struct Case {
@@ -235,8 +237,9 @@ TEST(ListSong, ASongThatCannotBeReadListsNothingAndSaysWhatOpenWouldSay) {
       {"missing", dir.Path("missing.mid"), "Unable to open file"},
       {"a folder", dir.Dir().string(), "Unable to open file"},
       {"an empty path", "", "Unable to open file"},
+      // Both lines of Open's box: the reader's words, then the file and what they mean.
       {"not a song", dir.WriteBytes("notes.txt", {'n', 'o', 't', ' ', 'a', ' ', 's', 'o', 'n', 'g', '\n'}),
-       notASongMessage},
+       notASongMessage + "\n" + dir.Path("notes.txt") + ": " + kNotAMidiSong},
       {"timed in SMPTE frames",
        dir.Write("smpte.mid", SongBuilder().header(0, 1, 0xE728).track(Track().text(0, 5, "la").endOfTrack())),
        "This song counts time in SMPTE frames, not in clicks per quarter note: it cannot be edited"},
@@ -316,7 +319,7 @@ TEST(ListCommandLine, TheProgramListsWithNoDisplayAndFailsWithTheMessage) {
   std::string notASongMessage;
   {
     SongDocument doc;
-    ASSERT_FALSE(ReadSong(notASong, doc, &notASongMessage, "notes.txt"));
+    ASSERT_FALSE(ReadSong(notASong, doc, &notASongMessage));
   }
   struct Case {
     const char* name;
@@ -329,7 +332,8 @@ TEST(ListCommandLine, TheProgramListsWithNoDisplayAndFailsWithTheMessage) {
       {"a karaoke song", dir.Write("big.kar", karaoke::Song(400)), 0, Listing(karaoke::Song(400)), ""},
       {"a missing song", dir.Path("missing.mid"), 1, "", "Unable to open file\n"},
       {"a folder", dir.Dir().string(), 1, "", "Unable to open file\n"},
-      {"not a song", dir.WriteBytes("notes.txt", notASong), 1, "", notASongMessage + "\n"},
+      {"not a song", dir.WriteBytes("notes.txt", notASong), 1, "",
+       notASongMessage + "\n" + dir.Path("notes.txt") + ": " + kNotAMidiSong + "\n"},
       // Open would show the song with a notice: the listing is the song's, the notice goes aside.
       {"a song with bytes after its last track", dir.WriteBytes("padded.mid", Padded(ShellSong(), 4)), 0,
        kShellListing, "This song has 4 bytes after its last track. Palimar keeps them.\n"},

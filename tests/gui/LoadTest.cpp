@@ -382,30 +382,13 @@ TEST(Load, ABadOrMissingFileLeavesThePreviousSongOnScreen) {
       // Opened as a file, a pipe with no writer would read as an empty song, and one with a writer
       // would never end.
       {"a named pipe", {}, "Unable to open file", "File Error", MB_OK | MB_ICONEXCLAMATION, kPipe},
-      // The reader's words, then the song by its name and what they mean to its user.
-      {"not a MIDI file", songbuilder::textBytes("RIFF....WAVEfmt "),
-       "expecting MThd\n\"bad3.mid\" is not a MIDI song: Palimar opens Standard MIDI Files (.mid, .kar).", "MF Error",
-       MB_OK},
+      {"not a MIDI file", songbuilder::textBytes("RIFF....WAVEfmt "), "expecting MThd", "MF Error", MB_OK},
       {"a track shorter than it says",
-       SongBuilder().header(0, 1, 96).track(Track().text(0, 5, "cut"), 40).bytes(),
-       "premature EOF\n\"bad4.mid\" ends in the middle of track 1: it may be cut short. A complete copy of it may open.",
-       "MF Error", MB_OK},
+       SongBuilder().header(0, 1, 96).track(Track().text(0, 5, "cut"), 40).bytes(), "premature EOF", "MF Error",
+       MB_OK},
       {"a second track cut off after its tag",
        SongBuilder().header(1, 2, 96).track(Track().text(0, 5, "ok").endOfTrack()).raw({'M', 'T', 'r', 'k'}).bytes(),
-       "premature EOF\n\"bad5.mid\" ends in the middle of track 2: it may be cut short. A complete copy of it may open.",
-       "MF Error", MB_OK},
-      {"a stray byte in the second track",
-       SongBuilder()
-           .header(1, 2, 96)
-           .track(Track().text(0, 5, "ok").endOfTrack())
-           .track(Track().noteOn(0, 0, 60, 9).raw({0x00, 0xF9}).endOfTrack())
-           .bytes(),
-       "unexpected byte: 0xf9\nTrack 2 of \"bad6.mid\" holds bytes no MIDI event is made of: the song may be damaged.",
-       "MF Error", MB_OK},
-      {"another chunk where the second track should be",
-       SongBuilder().header(1, 2, 96).track(Track().text(0, 5, "ok").endOfTrack()).chunk("XFIH", {1}).bytes(),
-       "expecting MTrk\n\"bad7.mid\" has something other than a track where track 2 should begin: it may be damaged.",
-       "MF Error", MB_OK},
+       "premature EOF", "MF Error", MB_OK},
       {"time counted in SMPTE frames", SongBuilder().header(0, 1, 0xE728).track(Track().endOfTrack()).bytes(), "",
        "MF Error", MB_OK},
       {"a division of 0", SongBuilder().header(0, 1, 0).track(Track().endOfTrack()).bytes(), "", "MF Error", MB_OK},
@@ -493,6 +476,53 @@ TEST(Load, TheBoxNamesTheFileAndTheSystemsReason) {
       EXPECT_EQ(box.type, static_cast<unsigned>(MB_OK | MB_ICONEXCLAMATION));
       EXPECT_EQ(box.detail, path + ": " + c.reason);
     }
+  }
+}
+
+TEST(Load, ARefusedSongsBoxSaysUnderTheReadersWordsWhatTheFaultMeans) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::vector<unsigned char> bytes;
+    std::string text, meaning;  // the reader's words; the second line after the file's path
+  };
+  const Case cases[] = {
+      {"not a MIDI file", songbuilder::textBytes("RIFF....WAVEfmt "), "expecting MThd",
+       "not a MIDI song; Palimar opens Standard MIDI Files (.mid, .kar)"},
+      {"cut inside the header", std::vector<unsigned char>{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0}, "premature EOF",
+       "the file ends inside its header: it may be cut short, and a complete copy may open"},
+      {"a track shorter than it says", SongBuilder().header(0, 1, 96).track(Track().text(0, 5, "cut"), 40).bytes(),
+       "premature EOF", "the file ends in the middle of track 1: it may be cut short, and a complete copy may open"},
+      // The reader has met no event of the second track, but its tag says where the song stopped.
+      {"a second track cut off after its tag",
+       SongBuilder().header(1, 2, 96).track(Track().text(0, 5, "ok").endOfTrack()).raw({'M', 'T', 'r', 'k'}).bytes(),
+       "premature EOF", "the file ends in the middle of track 2: it may be cut short, and a complete copy may open"},
+      {"a stray byte in the second track",
+       SongBuilder()
+           .header(1, 2, 96)
+           .track(Track().text(0, 5, "ok").endOfTrack())
+           .track(Track().noteOn(0, 0, 60, 9).raw({0x00, 0xF9}).endOfTrack())
+           .bytes(),
+       "unexpected byte: 0xf9", "track 2 holds bytes no MIDI event is made of: the file may be damaged"},
+      {"a track that starts in running status",
+       SongBuilder().header(0, 1, 96).track(Track().running(0, 60, 9).endOfTrack()).bytes(),
+       "unexpected running status", "track 1 holds bytes no MIDI event is made of: the file may be damaged"},
+      {"another chunk where the second track should be",
+       SongBuilder().header(1, 2, 96).track(Track().text(0, 5, "ok").endOfTrack()).chunk("XFIH", {1}).bytes(),
+       "expecting MTrk", "something other than a track where track 2 should begin: the file may be damaged"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir.WriteBytes("bad" + std::to_string(n++) + ".mid", c.bytes);
+    Program p;
+    p.Open(path);
+    ASSERT_EQ(p.responder.boxes.size(), 1u);
+    const TMessageBoxRequest& box = p.responder.boxes[0];
+    EXPECT_EQ(box.text, c.text);
+    EXPECT_EQ(box.caption, "MF Error");
+    EXPECT_EQ(box.type, static_cast<unsigned>(MB_OK));
+    EXPECT_EQ(box.detail, path + ": " + c.meaning);
   }
 }
 
