@@ -199,7 +199,9 @@ TEST(CommandLine, HelpVersionAndOneSong) {
   const Case cases[] = {
       {"nothing", {"palimar"}, true, 0, "", "", ""},
       {"a song here", {"palimar", "tune.mid"}, true, 0, "", "", here + "/tune.mid"},
-      {"a song elsewhere", {"palimar", "/music/../songs/tune.kar"}, true, 0, "", "", "/songs/tune.kar"},
+      // Left for the file system to resolve when the song is opened: /music may be a symbolic link.
+      {"a song elsewhere", {"palimar", "/music/../songs/tune.kar"}, true, 0, "", "", "/music/../songs/tune.kar"},
+      {"a name that is not UTF-8", {"palimar", "caf\xE9.mid"}, true, 0, "", "", here + "/caf\xE9.mid"},
       {"a song named like an option", {"palimar", "--", "-x.mid"}, true, 0, "", "", here + "/-x.mid"},
       {"help", {"/usr/bin/palimar", "--help"}, false, 0, "Usage: palimar [options] [song]\n", "", ""},
       {"short help", {"palimar", "-h", "tune.mid"}, false, 0, "Usage: palimar", "", ""},
