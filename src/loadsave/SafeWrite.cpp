@@ -187,7 +187,12 @@ FileWriteResult writeInPlace(const std::string& target, const unsigned char* byt
 
   const long long old = copyBytes(backup.fd, file.fd);
   result.restored = old >= 0 && ::ftruncate(file.fd, static_cast<off_t>(old)) == 0 && ::fsync(file.fd) == 0;
-  if (!result.restored) {
+  if (result.restored) {
+    // The same bytes with their old time: the file is as it was for every program that watches it,
+    // this one's check for changes by others included. Only the owner may set it; otherwise it stays new.
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::futimens(file.fd, times);
+  } else {
     result.keptCopy = backupName.path;
     backupName.path.clear();  // the user's only copy of the song now
   }
