@@ -394,6 +394,27 @@ TEST_F(Habits, RecentSongAsksAboutUnsavedChangesFirst) {
   EXPECT_EQ(ShownTitle(p), "Palimar: " + b);
 }
 
+// A song whose name is not UTF-8 is listed under its own bytes, in the next run too, and opens from
+// the list; the menu shows the name with replacement marks.
+TEST_F(Habits, RecentSongWithANameThatIsNotUtf8) {
+  const std::string odd = songs.Write("caf\xE9.mid", TwoStrings()), plain = songs.Write("plain.mid", TwoStrings());
+  {
+    Program p;
+    p.Open(odd);
+    p.Open(plain);
+  }
+  Program p;
+  EXPECT_EQ(RecentSongs(), (std::vector<std::string>{plain, odd}));
+  const std::vector<std::string> menu = RecentMenu(p);
+  ASSERT_EQ(menu.size(), 2u);
+  EXPECT_NE(menu[1].find("caf\xEF\xBF\xBD.mid"), std::string::npos) << menu[1];
+  p.Focus(p.win());
+  p.Command(kFirstRecent + 1);
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+  EXPECT_EQ(p.doc().fileName, odd);
+  EXPECT_EQ(RecentSongs(), (std::vector<std::string>{odd, plain}));
+}
+
 // A recent song that became something no song can be is refused with the reason before the question
 // about unsaved changes, and leaves the list; the song on screen stays, unsaved.
 TEST_F(Habits, RecentSongThatIsNoLongerARegularFileIsRefusedFirst) {
