@@ -254,10 +254,12 @@ TEST(FileIdentity, SaveKeepsOwnerGroupModeAttributesAndLinks) {
     EXPECT_EQ(Entries(dir.Dir()), entries);
     EXPECT_TRUE(cache.Empty());
 
-    // And the next save goes the same way.
-    Retype(p, 2, "again");
+    // And the next save goes the same way; a shorter song leaves nothing of the longer one behind.
+    Retype(p, 2, "x");
     p.Command(kSave);
-    EXPECT_EQ(Lyric(song), "again");
+    EXPECT_EQ(Lyric(song), "x");
+    ASSERT_TRUE(makeSongBytes(p.doc(), p.win()->WritingEncoding(), [](const char* m) { ADD_FAILURE() << m; }));
+    EXPECT_EQ(FileBytes(song), Bytes(Mf_outbuf, Mf_outbuf + Mf_outlen));
     EXPECT_EQ(IdentityOf(song).attributes, before.attributes);
   }
 }
