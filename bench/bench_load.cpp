@@ -8,7 +8,11 @@
 //                             for the rows in sight, so six times the rows should cost little more
 //                             (aim: the ratio of the medians at most 1.5)
 //   BM_OpenTimeSignatures/n - n time signatures in one measure (aim: 160,000 / 10,000 at most 20)
+//   BM_RefuseLargeNonSong   - File > Open of a 4 GB file (sparse) that is no song, chosen through "All
+//                             Files": refused from its first bytes (aim: under 50 ms, and no more
+//                             memory than a small file costs)
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -93,6 +97,14 @@ std::map<int, std::string> timeSignatureSongs;  // by the number of time signatu
 std::unique_ptr<OpenResponder> responder;
 std::unique_ptr<TMFText> program;
 
+std::string largeNonSong;
+
+long MaxResidentKilobytes() {
+  struct rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
 void OpenSong(benchmark::State& state, const std::string& path) {
   responder->path = path;
   responder->boxes = 0;
@@ -144,6 +156,14 @@ void BM_OpenTimeSignatures(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenTimeSignatures)->Arg(10000)->Arg(160000)->Unit(benchmark::kMillisecond);
 
+void BM_RefuseLargeNonSong(benchmark::State& state) {
+  OpenSong(state, largeNonSong);
+  if (responder->boxes != static_cast<int>(state.iterations()))
+    state.SkipWithError("the file was not refused with one box each time");
+  state.counters["maxrss_MB"] = static_cast<double>(MaxResidentKilobytes()) / 1024.0;
+}
+BENCHMARK(BM_RefuseLargeNonSong)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Prints as usual and keeps each run's processor time per iteration, by its full name, for the
 // ratios in the summary (on a shared machine processor time is steadier than wall time), and the
 // medians of repeated runs by their run name.
@@ -183,6 +203,14 @@ int main(int argc, char** argv) {
     timeSignatureSongs[n] = tempPath("ts" + std::to_string(n));
     TimeSignatureSong(n).writeFile(timeSignatureSongs[n]);
   }
+  largeNonSong = tempPath("large-non-song");
+  {
+    std::FILE* f = std::fopen(largeNonSong.c_str(), "wb");
+    if (!f || std::fputs("RIFF", f) < 0 || std::fclose(f) != 0 || ::truncate(largeNonSong.c_str(), 4LL << 30) != 0) {
+      std::fprintf(stderr, "cannot make the 4 GB file %s\n", largeNonSong.c_str());
+      return 1;
+    }
+  }
   QApplication qt(argc, argv);
   responder = std::make_unique<OpenResponder>();
   SetModalResponder(responder.get());
@@ -219,5 +247,6 @@ int main(int argc, char** argv) {
   std::filesystem::remove(songPath);
   for (const auto& [rows, path] : karaokeSongs) std::filesystem::remove(path);
   for (const auto& [n, path] : timeSignatureSongs) std::filesystem::remove(path);
+  std::filesystem::remove(largeNonSong);
   return 0;
 }

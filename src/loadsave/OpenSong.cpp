@@ -1,10 +1,9 @@
 // Every way of opening a song besides the Open dialog: File > Recent Songs, a file dropped on the
 // window and the song named on the command line. All of them end in OpenSong, Open's own steps.
-#include <filesystem>
-
 #include "Frame.h"
 #include "Modal.h"
 #include "Settings.h"
+#include "SourceFile.h"
 #include "TMyWindow.h"
 
 namespace {
@@ -32,7 +31,9 @@ std::string MenuText(int number, const std::string& path) {
 
 }  // namespace
 
-bool TMyWindow::OpenSong(const std::string& path) {
+bool TMyWindow::OpenSong(const std::string& given) {
+  // The song is the file the system means by the path, kept by that name for every later save.
+  const std::string path = SystemPath(given);
   // The picture gives way to a song; a song that could not be opened (one named on the command
   // line) leaves it, as the page would otherwise stay empty grey.
   if (!LoadSong(path)) return false;
@@ -66,11 +67,11 @@ void TMyWindow::CmFileOpenRecent(int index) {
   if (index < 0 || index >= static_cast<int>(songs.size())) return;
   const std::string path = songs[static_cast<size_t>(index)];
   CloseWelcome();
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  const std::string reason = NotASongFileReason(path);
+  if (!reason.empty()) {
     // Said before anything else: there is nothing to save the song on screen for.
-    ShowMessageBox(this, "\"" + path + "\" no longer exists.\nIt has been taken off the list of recent songs.",
-                   "File Error", MB_OK | MB_ICONEXCLAMATION);
+    ShowMessageBox(this, reason + "\nIt has been taken off the list of recent songs.", "File Error",
+                   MB_OK | MB_ICONEXCLAMATION);
     RemoveRecentSong(path);
     UpdateRecentMenu();
     return;

@@ -1,8 +1,7 @@
 // Saving a song. The document keeps the strings in its rows and every other event in the song's bytes,
 // read whole when the song was opened; those bytes are read again and each of their events is copied
 // into the new song while the current strings are merged in. The new song is made in the writer's
-// memory, then written to a temporary file beside the destination, which takes the destination's name
-// only when it is complete.
+// memory, then put into the destination the way that keeps the file what it was (SafeWrite.h).
 #include "Save.h"
 
 #include <fcntl.h>
@@ -15,6 +14,7 @@
 #include <functional>
 
 #include "RowText.h"
+#include "SafeWrite.h"
 #include "TMyWindow.h"
 #include "midifile.h"
 
@@ -32,63 +32,9 @@ uint32_t lastWrittenClicks = 0;  // time of the last event written to the curren
 bool trackHasRow = false;        // the chunk has its track row, so its strings are in the table
 bool trackOpen = false;          // a track chunk has been opened in the new file and not yet closed
 
-constexpr size_t kDestBuffer = 1 << 16;
-
 void saveReport(const char* msg) {
   if (saveMessage) saveMessage(msg);
 }
-
-// The temporary file of one save: removed unless it was moved into place.
-class TempFile {
-public:
-  ~TempFile() {
-    if (destFile) {
-      std::fclose(destFile);
-      destFile = nullptr;
-    }
-    if (!path_.empty()) ::unlink(path_.c_str());
-  }
-  // Creates the file beside target, with the permissions the destination has or would get.
-  bool Create(const std::filesystem::path& target, const struct stat* existing) {
-    std::filesystem::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string name = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    path_ = name;
-    mode_t mode;
-    if (existing) {
-      mode = existing->st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);  // a failure leaves the file readable by its owner, which is still a good file
-    destFile = ::fdopen(fd, "wb");
-    if (!destFile) {
-      ::close(fd);
-      return false;
-    }
-    std::setvbuf(destFile, nullptr, _IOFBF, kDestBuffer);
-    return true;
-  }
-  // Closes the file, flushed to disk; false when any of its bytes may not have arrived.
-  bool Close() {
-    FILE* f = destFile;
-    destFile = nullptr;
-    return closeDestFile(f) == 0;
-  }
-  // Gives the finished file the target's name, replacing what was there in one step.
-  bool MoveTo(const std::filesystem::path& target) {
-    if (std::rename(path_.c_str(), target.c_str()) != 0) return false;
-    path_.clear();
-    return true;
-  }
-
-private:
-  std::string path_;
-};
 
 // After a save, nothing of it is left in the reader's and writer's tables.
 struct HookCleaner {
@@ -283,24 +229,15 @@ bool writeSong(TMyWindow* window, const std::string& destPath) {
     fs::path resolved = fs::canonical(target, ec);
     if (!ec) target = resolved;
   }
-  TempFile temp;
-  if (target.filename().empty() || (destExists && (S_ISDIR(dst.st_mode) || ::access(target.c_str(), W_OK) != 0)) ||
-      !temp.Create(target, destExists ? &dst : nullptr)) {
+  if (target.filename().empty() || (destExists && (S_ISDIR(dst.st_mode) || ::access(target.c_str(), W_OK) != 0))) {
     window->ErrorBox("Unable to create file");
     return false;
   }
 
   if (!makeSongBytes(doc, window->WritingEncoding(), [window](const char* msg) { window->ErrorBox(msg); })) return false;
-  if (saveBlockOutput(Mf_outbuf, Mf_outlen) != Mf_outlen) {
-    window->ErrorBox("error writing");
-    return false;
-  }
-  if (!temp.Close()) {
-    window->ErrorBox("Error closing file");
-    return false;
-  }
-  if (!temp.MoveTo(target)) {
-    window->ErrorBox("Unable to create file");
+  const FileWriteResult written = writeFileKeepingIdentity(target.string(), Mf_outbuf, Mf_outlen);
+  if (written.failure != FileWriteFailure::None) {
+    window->ErrorBox(FileWriteMessage(written));
     return false;
   }
   return true;

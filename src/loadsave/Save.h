@@ -1,8 +1,9 @@
 // Saving a song: the song's bytes, held since it was opened, are read again and, from inside the
 // reader's hooks, written anew with the document's current strings in place. writeSong does the whole
 // job and installs the hooks itself; the hooks are declared here so that tests and benchmarks can name
-// them. A save never damages a file: it writes a temporary file beside the destination and moves it into
-// place only when every byte is on disk.
+// them. A save never damages a file: the new bytes reach the destination either as a complete new file
+// renamed over it or, where that would lose the file's owner, links or attributes, in place behind a
+// copy of the old bytes (SafeWrite.h).
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -14,12 +15,12 @@ class SongDocument;
 
 // Save As: writes the song to destPath unless that is the song's own file (sourcePath, by name or by the
 // file system), which gets "Cannot overwrite same file".
-// True when the new file was written and moved into place. Every failure has been shown to the user
+// True when the new song is in the file. Every failure has been shown to the user
 // (on the window) and leaves the destination as it was. The document and its rows are not changed.
 bool saveSong(TMyWindow* window, const std::string& sourcePath, const std::string& destPath);
 
 // Writes the song as the user sees it to any path, the song's own file included: nothing is read from
-// disk, and the destination is replaced in one step. Results as saveSong's.
+// disk. Results as saveSong's.
 bool writeSong(TMyWindow* window, const std::string& destPath);
 
 // Makes the new song in the writer's memory (Mf_outbuf, Mf_outlen): the song's bytes as read, with the
@@ -43,9 +44,9 @@ void writeTailBytes(const SongDocument& doc);
 // The new song's bytes to destFile; how many of them it took (fewer on failure).
 size_t writeDestBlock(const unsigned char* bytes, size_t n);
 
-extern FILE* destFile;  // the temporary file being written, while saveSong runs
+extern FILE* destFile;  // the file being written (temporary, or the song's own), while saveSong runs
 
-// ---- Seams for tests: a device that fails part way. saveSong writes the new song to the temporary file
+// ---- Seams for tests: a device that fails part way. saveSong writes the new song to the file
 // with saveBlockOutput and finishes the file with closeDestFile (flush to disk and close; 0 on success).
 extern size_t (*saveBlockOutput)(const unsigned char* bytes, size_t n);
 extern int (*closeDestFile)(FILE* f);

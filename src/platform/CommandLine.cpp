@@ -1,9 +1,11 @@
 #include "CommandLine.h"
 
+#include <unistd.h>
+
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <cstdlib>
 #include <optional>
 
 #ifndef PALIMAR_VERSION
@@ -36,6 +38,21 @@ std::optional<std::string> RawListValue(const std::vector<std::string>& args) {
     if (args[i] == "--") break;
     if (args[i] == option && i + 1 < args.size()) return args[i + 1];
     if (args[i].compare(0, withValue.size(), withValue) == 0) return args[i].substr(withValue.size());
+  }
+  return std::nullopt;
+}
+
+// The song to open as the bytes the shell passed, found by what Qt made of them: the argument after
+// "--", or one that is not an option.
+std::optional<std::string> RawPositional(const std::vector<std::string>& args, const QString& parsed) {
+  bool optionsEnded = false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (!optionsEnded && args[i] == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && args[i].size() > 1 && args[i][0] == '-') continue;
+    if (FromUtf8(args[i]) == parsed) return args[i];
   }
   return std::nullopt;
 }
@@ -94,6 +111,16 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     r.listSong = RawListValue(args).value_or(ToUtf8(listed.first()));
     return r;
   }
-  if (!songs.isEmpty()) r.song = ToUtf8(QDir::cleanPath(QDir::current().absoluteFilePath(songs.first())));
+  if (!songs.isEmpty()) {
+    // Made absolute but not tidied: "L/../x.mid" is for the file system to resolve, and through a
+    // symbolic link L it means another file than "x.mid".
+    r.song = RawPositional(args, songs.first()).value_or(ToUtf8(songs.first()));
+    if (!r.song.empty() && r.song[0] != '/') {
+      if (char* cwd = ::getcwd(nullptr, 0)) {
+        r.song = std::string(cwd) + (cwd[1] ? "/" : "") + r.song;
+        std::free(cwd);
+      }
+    }
+  }
   return r;
 }

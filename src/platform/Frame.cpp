@@ -34,7 +34,8 @@ std::string DroppedFile(const QMimeData* mime) {
   if (!mime || !mime->hasUrls()) return {};
   const QList<QUrl> urls = mime->urls();
   if (urls.size() != 1 || !urls.first().isLocalFile()) return {};
-  QByteArray b = urls.first().toLocalFile().toUtf8();
+  // The path's bytes as the address carries them: a name that is not UTF-8 keeps its bytes.
+  QByteArray b = QByteArray::fromPercentEncoding(urls.first().path(QUrl::FullyEncoded).toLatin1());
   return std::string(b.constData(), static_cast<size_t>(b.size()));
 }
 

@@ -78,10 +78,46 @@ void WriteSettingList(const std::string& key, const std::vector<std::string>& va
 
 namespace {
 constexpr const char* kRecentKey = "RecentSongs/songs";
+
+// Paths are bytes. One that is not UTF-8 is kept as bytes, so that the list names that very file again;
+// the others stay plain text in the file, as a user editing it by hand expects.
+std::vector<std::string> ReadPathList(const std::string& key) {
+  const QVariant value = Read(FromUtf8(key));
+  QVariantList items;
+  if (value.typeId() == QMetaType::QVariantList) items = value.toList();
+  else
+    for (const QString& s : value.toStringList()) items << s;
+  std::vector<std::string> out;
+  for (const QVariant& item : items) {
+    if (item.typeId() == QMetaType::QByteArray) {
+      const QByteArray b = item.toByteArray();
+      out.emplace_back(b.constData(), static_cast<size_t>(b.size()));
+    } else {
+      out.push_back(ToUtf8(item.toString()));
+    }
+  }
+  return out;
 }
 
+void WritePathList(const std::string& key, const std::vector<std::string>& paths) {
+  QVariantList items;
+  bool allText = true;
+  for (const std::string& path : paths) {
+    if (ToUtf8(FromUtf8(path)) == path) {
+      items << FromUtf8(path);
+    } else {
+      items << QByteArray(path.data(), static_cast<qsizetype>(path.size()));
+      allText = false;
+    }
+  }
+  if (allText) WriteSettingList(key, paths);
+  else Write(FromUtf8(key), items);
+}
+
+}  // namespace
+
 std::vector<std::string> RecentSongs() {
-  std::vector<std::string> list = ReadSettingList(kRecentKey);
+  std::vector<std::string> list = ReadPathList(kRecentKey);
   // A file edited by hand may hold more, or empty lines.
   list.erase(std::remove(list.begin(), list.end(), std::string()), list.end());
   if (list.size() > static_cast<size_t>(kMaxRecentSongs)) list.resize(kMaxRecentSongs);
@@ -94,7 +130,7 @@ void AddRecentSong(const std::string& path) {
   list.erase(std::remove(list.begin(), list.end(), path), list.end());
   list.insert(list.begin(), path);
   if (list.size() > static_cast<size_t>(kMaxRecentSongs)) list.resize(kMaxRecentSongs);
-  WriteSettingList(kRecentKey, list);
+  WritePathList(kRecentKey, list);
 }
 
 void RemoveRecentSong(const std::string& path) {
@@ -102,7 +138,7 @@ void RemoveRecentSong(const std::string& path) {
   auto end = std::remove(list.begin(), list.end(), path);
   if (end == list.end()) return;
   list.erase(end, list.end());
-  WriteSettingList(kRecentKey, list);
+  WritePathList(kRecentKey, list);
 }
 
 // ---------------------------------------------------------------- window placement

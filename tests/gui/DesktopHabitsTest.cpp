@@ -1,6 +1,8 @@
 // What a desktop user expects of a document editor: shortcuts, the mark of unsaved changes in the
 // title, songs opened from the command line, by a drop and from the recent songs, the window's
 // place kept between runs, and the installed program finding its files.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -200,7 +202,9 @@ TEST(CommandLine, HelpVersionAndOneSong) {
   const Case cases[] = {
       {"nothing", {"palimar"}, true, 0, "", "", ""},
       {"a song here", {"palimar", "tune.mid"}, true, 0, "", "", here + "/tune.mid"},
-      {"a song elsewhere", {"palimar", "/music/../songs/tune.kar"}, true, 0, "", "", "/songs/tune.kar"},
+      // Left for the file system to resolve when the song is opened: /music may be a symbolic link.
+      {"a song elsewhere", {"palimar", "/music/../songs/tune.kar"}, true, 0, "", "", "/music/../songs/tune.kar"},
+      {"a name that is not UTF-8", {"palimar", "caf\xE9.mid"}, true, 0, "", "", here + "/caf\xE9.mid"},
       {"a song named like an option", {"palimar", "--", "-x.mid"}, true, 0, "", "", here + "/-x.mid"},
       {"help", {"/usr/bin/palimar", "--help"}, false, 0, "Usage: palimar [options] [song]\n", "", ""},
       {"short help", {"palimar", "-h", "tune.mid"}, false, 0, "Usage: palimar", "", ""},
@@ -313,6 +317,20 @@ TEST_F(Habits, DroppingASongOnTheWindowOpensItAfterTheUnsavedQuestion) {
   EXPECT_EQ(RecentSongs(), (std::vector<std::string>{second, first}));
 }
 
+// A file manager's address carries the name's bytes, percent-encoded: the song opened is the file of
+// exactly those bytes, UTF-8 or not.
+TEST_F(Habits, DroppedNamesKeepTheirBytes) {
+  for (const std::string name : {"caf\xE9 \xFF.mid", "100% & more #1?.mid", "Lied \xC3\xBC.mid"}) {
+    SCOPED_TRACE(name);
+    const std::string song = songs.Write(name, TwoStrings());
+    const QByteArray bytes(song.data(), static_cast<qsizetype>(song.size()));
+    Program p;
+    EXPECT_TRUE(DropOn(p.frame()->Widget(), {QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"))}));
+    EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+    EXPECT_EQ(p.doc().fileName, song);
+  }
+}
+
 // ---------------------------------------------------------------- recent songs
 
 TEST_F(Habits, RecentSongsAreKeptBetweenRunsMostRecentFirst) {
@@ -375,6 +393,62 @@ TEST_F(Habits, RecentSongAsksAboutUnsavedChangesFirst) {
   p.Command(kFirstRecent + 1);
   EXPECT_EQ(p.doc().fileName, b);
   EXPECT_EQ(ShownTitle(p), "Palimar: " + b);
+}
+
+// A song whose name is not UTF-8 is listed under its own bytes, in the next run too, and opens from
+// the list; the menu shows the name with replacement marks.
+TEST_F(Habits, RecentSongWithANameThatIsNotUtf8) {
+  const std::string odd = songs.Write("caf\xE9.mid", TwoStrings()), plain = songs.Write("plain.mid", TwoStrings());
+  {
+    Program p;
+    p.Open(odd);
+    p.Open(plain);
+  }
+  Program p;
+  EXPECT_EQ(RecentSongs(), (std::vector<std::string>{plain, odd}));
+  const std::vector<std::string> menu = RecentMenu(p);
+  ASSERT_EQ(menu.size(), 2u);
+  EXPECT_NE(menu[1].find("caf\xEF\xBF\xBD.mid"), std::string::npos) << menu[1];
+  p.Focus(p.win());
+  p.Command(kFirstRecent + 1);
+  EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
+  EXPECT_EQ(p.doc().fileName, odd);
+  EXPECT_EQ(RecentSongs(), (std::vector<std::string>{odd, plain}));
+}
+
+// A recent song that became something no song can be is refused with the reason before the question
+// about unsaved changes, and leaves the list; the song on screen stays, unsaved.
+TEST_F(Habits, RecentSongThatIsNoLongerARegularFileIsRefusedFirst) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> replace;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::string& path) { fs::create_directory(path); }, "a folder"},
+      {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, "a named pipe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string a = songs.Write("a.mid", TwoStrings()), b = songs.Write("b.mid", TwoStrings());
+    Program p;
+    p.Open(b);
+    p.Open(a);
+    p.Focus(p.edit(1));
+    p.Type(p.edit(1), "x");
+    fs::remove(b);
+    c.replace(b);
+    p.Command(kFirstRecent + 1);
+    ASSERT_EQ(p.responder.boxes.size(), 1u);
+    EXPECT_EQ(p.responder.boxes[0].text, "\"" + b + "\" is " + c.what +
+                                             ", not a song.\nIt has been taken off the list of recent songs.");
+    EXPECT_EQ(p.responder.boxes[0].caption, "File Error");
+    EXPECT_EQ(RecentSongs(), std::vector<std::string>{a});
+    EXPECT_EQ(p.doc().fileName, a);
+    EXPECT_EQ(p.shown(1), "xone");
+    EXPECT_EQ(p.doc().modified, 1);
+    fs::remove_all(b);
+  }
 }
 
 // ---------------------------------------------------------------- the window's place

@@ -239,7 +239,11 @@ TEST(Save, FaultsLeaveTheSongFileWholeAndTheSongUnsaved) {
          };
        },
        "Error closing file", false},
-      {"the folder takes no new files", [](TempDir& d, Program&) { ::chmod(d.Dir().c_str(), 0555); },
+      {"neither the folder nor the file may be written",
+       [](TempDir& d, Program&) {
+         ::chmod(d.Path("song.mid").c_str(), 0444);
+         ::chmod(d.Dir().c_str(), 0555);
+       },
        "Unable to create file", false},
       {"another program rewrote the file",
        [](TempDir& d, Program&) {
