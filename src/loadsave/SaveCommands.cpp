@@ -78,8 +78,8 @@ bool TMyWindow::ChooseSavingEncoding(int* encoding) {
   const std::string text = where + ": \"" + Preview(row.text.shown, 30) + "\"\n" +
                            "The character \"" + CharsToUtf8(std::u32string(1, bad.ch)) + "\" (" + code +
                            ") cannot be written in " + EncodingDisplayName(doc.songEncoding) +
-                           ", the song's encoding.\n\n"
-                           "Yes: save the whole song in UTF-8 instead.\n"
+                           ", the song's encoding.\n\n" +
+                           Unconverted() + "Yes: save the whole song in UTF-8 instead.\n"
                            "No: go back and change the string. Nothing is saved.";
   if (ShowMessageBox(this, text, "Text Encoding", MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
     *encoding = ENC_UTF8;
@@ -107,6 +107,7 @@ bool TMyWindow::SaveAs() {
   const std::string destination = GetFileName();
   SavingEncoding saving(this, encoding);
   if (!saveSong(this, doc.fileName, destination)) return false;
+  SongSavedIn(encoding);
   // Only a file that really holds the strings makes them saved: the history remembers this state,
   // so undoing back to it later clears the unsaved mark again.
   history.MarkClean();
@@ -151,6 +152,7 @@ bool TMyWindow::Save() {
     SavingEncoding saving(this, encoding);
     if (!writeSong(this, doc.fileName)) return false;
   }
+  SongSavedIn(encoding);
   // The rows and the bytes held since Open still describe the song exactly as it now stands in the
   // file, so later edits and saves simply go on from here; the history marks this state as saved.
   history.MarkClean();
