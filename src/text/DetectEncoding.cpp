@@ -44,19 +44,24 @@ bool IsNoticeSign(char32_t ch) { return ch == U'\u00A9' || ch == U'\u00AE' || ch
 Reading Read(const std::string& text, int encoding) {
   Reading r;
   r.whole = true;
-  for (const TDecodedChar& c : DecodeText(EncodingName(encoding), text)) {
-    if (c.invalid) {
-      r.whole = false;
-      r.onlyMarks = false;
-      ++r.wideSigns;
-      continue;
+  DecodeTextInParts(EncodingName(encoding), text, [&r](const TDecodedChar* chars, size_t count) {
+    for (const TDecodedChar* c = chars; c < chars + count; ++c) {
+      if (c->invalid) {
+        r.whole = false;
+        r.onlyMarks = false;
+        ++r.wideSigns;
+        continue;
+      }
+      if (c->ch < 0x80) {
+        if ((c->ch | 0x20) >= 'a' && (c->ch | 0x20) <= 'z') ++r.letters;
+        continue;
+      }
+      const bool letter = u_isalpha(static_cast<UChar32>(c->ch));
+      if (letter) ++r.letters;
+      if (!IsNoticeSign(c->ch)) r.onlyMarks = false;
+      ++(letter ? r.wideLetters : r.wideSigns);
     }
-    const bool letter = u_isalpha(static_cast<UChar32>(c.ch));
-    if (letter) ++r.letters;
-    if (c.ch < 0x80) continue;
-    if (!IsNoticeSign(c.ch)) r.onlyMarks = false;
-    ++(letter ? r.wideLetters : r.wideSigns);
-  }
+  });
   return r;
 }
 

@@ -6,6 +6,11 @@
 #include "Encodings.h"
 #include "Lyrics.h"
 #include "SongString.h"
+#include "TextCodec.h"
+
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
 
 namespace {
 
@@ -232,6 +237,71 @@ TEST(SongString, ReadInAnotherEncodingAnEditKeepsWhatWasTypedAndRereadsTheRest) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(SongString(c.bytes, c.from).ShownIn(c.edited, c.to), c.expected);
+  }
+}
+
+// Strings to read in every encoding: lyrics of each language, and bytes of every value.
+std::vector<std::string> ReadingMaterial() {
+  std::vector<std::string> out;
+  for (const lyrics::Sample& s : lyrics::Samples())
+    for (const std::string& line : lyrics::Lines(s)) out.push_back(line);
+  uint32_t x = 12345;
+  for (int n = 0; n < 40; ++n) {
+    std::string s;
+    for (int k = 0; k < 1 + n * 7; ++k) {
+      x = x * 1103515245 + 12345;
+      s.push_back(static_cast<char>(x >> 16));
+    }
+    out.push_back(s);
+  }
+  // Longer than one of the pieces the converter is given, so that the pieces meet.
+  std::string kana;
+  while (kana.size() < 100000) kana += lyrics::Encode("Shift_JIS", "さくら さくら");
+  out.push_back(kana);
+  return out;
+}
+
+TEST(TextCodec, EveryCharacterKnowsItsBytesAndTheCharactersAreWhatTheConverterReads) {
+  const std::vector<std::string> material = ReadingMaterial();
+  for (int e = 1; e < EncodingCount(); ++e) {
+    SCOPED_TRACE(EncodingName(e));
+    for (const std::string& bytes : material) {
+      const std::vector<TDecodedChar> chars = DecodeText(EncodingName(e), bytes);
+      // Every byte once, in order; characters of the same bytes share them.
+      uint32_t at = 0;
+      bool invalid = false;
+      std::u32string valid;
+      for (size_t i = 0; i < chars.size(); ++i) {
+        const TDecodedChar& c = chars[i];
+        const bool shares = i > 0 && c.begin == chars[i - 1].begin && c.end == chars[i - 1].end;
+        ASSERT_TRUE(shares || c.begin == at) << i;
+        ASSERT_LT(c.begin, c.end);
+        at = c.end;
+        invalid = invalid || c.invalid;
+        // A valid character's own bytes read alone give it.
+        if (!c.invalid && !shares && i + 1 < chars.size() && chars[i + 1].begin != c.begin) {
+          QStringDecoder alone(EncodingName(e).c_str());
+          const QString got = alone.decode(QByteArrayView(bytes.data() + c.begin, static_cast<qsizetype>(c.end - c.begin)));
+          ASSERT_EQ(got.toUcs4().value(0), static_cast<uint>(c.ch)) << i;
+        }
+        valid.push_back(c.ch);
+      }
+      EXPECT_EQ(at, bytes.size());
+      if (!invalid) {
+        QStringDecoder whole(EncodingName(e).c_str());
+        const QString got = whole.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        EXPECT_EQ(Utf8ToChars(got.toStdString()), valid);
+      }
+      // Read in parts, the same characters.
+      std::vector<TDecodedChar> parts;
+      DecodeTextInParts(EncodingName(e), bytes,
+                        [&parts](const TDecodedChar* c, size_t n) { parts.insert(parts.end(), c, c + n); });
+      ASSERT_EQ(parts.size(), chars.size());
+      for (size_t i = 0; i < chars.size(); ++i)
+        ASSERT_TRUE(parts[i].ch == chars[i].ch && parts[i].begin == chars[i].begin && parts[i].end == chars[i].end &&
+                    parts[i].invalid == chars[i].invalid)
+            << i;
+    }
   }
 }
 
