@@ -23,18 +23,27 @@ void BM_DetectFullTable(benchmark::State& state) {
 }
 BENCHMARK(BM_DetectFullTable)->Unit(benchmark::kMicrosecond);
 
-std::string LongString() {
+std::string LongString(size_t size = 4096) {
   std::string s;
-  while (s.size() < 4096) s += kLine;
+  while (s.size() < size) s += kLine;
   return s;
 }
 
 void BM_DecodeLongString(benchmark::State& state) {
-  const std::string s = LongString();
+  const std::string s = LongString(static_cast<size_t>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(DecodeText(EncodingName(kShiftJis), s));
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.size()));
 }
-BENCHMARK(BM_DecodeLongString)->Unit(benchmark::kMicrosecond);
+// A lyric line, and a string of 4 MB (a song's whole text in one event).
+BENCHMARK(BM_DecodeLongString)->Arg(4096)->Arg(4 << 20)->Unit(benchmark::kMicrosecond);
+
+// Opening a song whose one string is 4 MB of Shift_JIS: the judgement reads it in every encoding.
+void BM_DetectLongString(benchmark::State& state) {
+  const std::vector<std::string> strings = {"Melody", LongString(4 << 20)};
+  for (auto _ : state) benchmark::DoNotOptimize(DetectSongEncoding(strings));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * strings[1].size()));
+}
+BENCHMARK(BM_DetectLongString)->Unit(benchmark::kMillisecond);
 
 void BM_BytesOfOneTypedCharacter(benchmark::State& state) {
   const SongString s(LongString(), kShiftJis);

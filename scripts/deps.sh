@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what building, testing and running Palimar needs on Debian (bookworm or later).
 set -euo pipefail
-# libicu-dev: the charset detector that finds a song's text encoding; fonts-wqy-microhei: glyphs
+# libuchardet-dev and libicu-dev: the charset detectors that find a song's text encoding (pkg-config
+# finds uchardet); fonts-wqy-microhei: glyphs
 # for Japanese, Chinese and Korean lyrics; openbox: the window manager of the desktop tests;
 # desktop-file-utils: the tests validate the installed desktop entry with it.
 PKGS=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev openbox
-      qt6-base-dev libicu-dev libgl-dev xvfb xauth fonts-dejavu-core fonts-wqy-microhei
+      qt6-base-dev libicu-dev libuchardet-dev pkg-config libgl-dev xvfb xauth fonts-dejavu-core fonts-wqy-microhei
       desktop-file-utils)
 missing=()
 for p in "${PKGS[@]}"; do

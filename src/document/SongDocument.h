@@ -68,9 +68,11 @@ public:
 
     // The strings' encoding (an index into the offered encodings): their bytes are read in it and
     // changed strings written in it. detectedEncoding is what reading the song found; while
-    // automaticEncoding is set, songEncoding is that one and not one the user chose.
+    // automaticEncoding is set, songEncoding is that one and not one the user chose. A string of
+    // valid UTF-8 past ASCII is read in UTF-8 whatever songEncoding is. encodingGuessed: no
+    // detector was sure of detectedEncoding.
     int songEncoding = 0, detectedEncoding = 0;
-    bool automaticEncoding = true;
+    bool automaticEncoding = true, encodingGuessed = false;
 
     int numRows() const { return static_cast<int>(MFText.size()); }
     MFRow& Row(int r) { return MFText[static_cast<size_t>(r)]; }

@@ -78,7 +78,9 @@ void ReadStrings(SongDocument& doc) {
   std::vector<std::string> strings;
   for (const MFRow& row : doc.MFText)
     if (row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE) strings.push_back(row.text.bytes);
-  doc.detectedEncoding = DetectSongEncoding(strings);
+  const TSongEncoding judged = JudgeSongEncoding(strings);
+  doc.detectedEncoding = judged.encoding;
+  doc.encodingGuessed = judged.guessed;
   doc.songEncoding = doc.detectedEncoding;
   doc.automaticEncoding = true;
   for (MFRow& row : doc.MFText)

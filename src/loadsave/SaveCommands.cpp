@@ -80,8 +80,8 @@ bool TMyWindow::ChooseSavingEncoding(int* encoding) {
   const std::string text = where + ": \"" + Preview(row.text.shown, 30) + "\"\n" +
                            "The character \"" + CharsToUtf8(std::u32string(1, bad.ch)) + "\" (" + code +
                            ") cannot be written in " + EncodingDisplayName(doc.songEncoding) +
-                           ", the song's encoding.\n\n"
-                           "Yes: save the whole song in UTF-8 instead.\n"
+                           ", the song's encoding.\n\n" +
+                           Unconverted() + "Yes: save the whole song in UTF-8 instead.\n"
                            "No: go back and change the string. Nothing is saved.";
   if (ShowMessageBox(this, text, "Text Encoding", MB_YESNO | MB_ICONEXCLAMATION) == IDYES) {
     *encoding = ENC_UTF8;
@@ -113,6 +113,7 @@ bool TMyWindow::SaveAs() {
     SavingEncoding saving(this, encoding);
     if (!saveSong(this, doc.fileName, destination)) return false;
   }
+  SongSavedIn(encoding);
   // The new file is the song's file from now on: it holds the strings as they stand, so File > Save
   // writes there and the title names it. Staying bound to the old file would make the next Save
   // write over a file the user has just moved away from. The history remembers this state as saved,
@@ -178,6 +179,7 @@ bool TMyWindow::Save() {
     SavingEncoding saving(this, encoding);
     if (!writeSong(this, doc.fileName)) return false;
   }
+  SongSavedIn(encoding);
   // The rows and the bytes held since Open still describe the song exactly as it now stands in the
   // file, so later edits and saves simply go on from here; the history marks this state as saved.
   history.MarkClean();

@@ -4,7 +4,13 @@
 #include <QString>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <optional>
+
+#include <unicode/ucnv.h>
+#include <unicode/utf16.h>
 
 namespace {
 
@@ -79,6 +85,109 @@ void AppendCodePoints(const QString& s, std::vector<char32_t>* cps) {
   for (uint c : s.toUcs4()) cps->push_back(static_cast<char32_t>(c));
 }
 
+// A byte that came out as a character no text holds: the converter's substitute for bytes it
+// rejects (U+FFFD, or U+001A from a byte that is not the control character 0x1A itself), or a C1
+// control character, which is how code pages pass on the bytes among 0x80-0x9F they leave
+// undefined (0x81 in Windows-1252...); those show as nothing and stand for no character either.
+bool IsSubstitute(std::string_view bytes, char32_t ch, uint32_t begin, uint32_t end) {
+  return ch == U'\uFFFD' || (ch >= 0x80 && ch <= 0x9F) ||
+         (ch == 0x1A && !(end == begin + 1 && static_cast<unsigned char>(bytes[begin]) < 0x80));
+}
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+
+// ICU's converter, the one Qt's converters use for these encodings, reads a string in a few large
+// calls and tells, for each UTF-16 unit, the byte its character starts at: a character's bytes run
+// from there to where the next character starts. Characters that start at the same byte came out
+// of the same bytes and share them. Each part of the characters goes to `part` once their ends are
+// known. False when ICU does not know the encoding (nothing has gone to `part` then).
+// One converter per encoding and thread, made once: opening one costs more than reading a line.
+UConverter* ConverterFor(const std::string& encoding) {
+  thread_local std::map<std::string, std::unique_ptr<UConverter, ConverterCloser>> converters;
+  auto it = converters.find(encoding);
+  if (it == converters.end()) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UConverter, ConverterCloser> made(ucnv_open(encoding.c_str(), &status));
+    if (U_FAILURE(status)) made.reset();
+    it = converters.emplace(encoding, std::move(made)).first;
+  }
+  if (it->second) ucnv_resetToUnicode(it->second.get());
+  return it->second.get();
+}
+
+// With part, the characters go to it piece by piece; without, they all stay in chars.
+bool DecodeWhole(const std::string& encoding, std::string_view bytes, std::vector<TDecodedChar>& chars,
+                 const TDecodedPart* part) {
+  UConverter* const converter = ConverterFor(encoding);
+  if (!converter) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  // The string goes in pieces of about this many bytes, each cut before a byte below 0x30, which
+  // no offered encoding uses inside a character: every piece starts a character, and what a piece
+  // gives (at most two UTF-16 units a byte) fits the buffers.
+  constexpr size_t kPiece = 1 << 15;
+  std::vector<UChar> units;
+  std::vector<int32_t> offsets;
+  // chars[group, ...) start at the same byte and wait for the next character to know their end.
+  size_t group = chars.size();
+  auto close = [&](uint32_t end) {
+    for (size_t i = group; i < chars.size(); ++i) {
+      TDecodedChar& c = chars[i];
+      c.end = end;
+      if (IsSubstitute(bytes, c.ch, c.begin, c.end)) c = {U'\uFFFD', c.begin, c.end, true};
+    }
+    group = chars.size();
+  };
+  // Gives away every character whose end is known.
+  auto pass = [&]() {
+    if (!part || group == 0) return;
+    (*part)(chars.data(), group);
+    chars.erase(chars.begin(), chars.begin() + static_cast<std::ptrdiff_t>(group));
+    group = 0;
+  };
+  size_t at = 0;
+  uint32_t lastBegin = 0;
+  while (at < bytes.size()) {
+    size_t cut = std::min(bytes.size(), at + kPiece);
+    while (cut < bytes.size() && static_cast<unsigned char>(bytes[cut]) >= 0x30) ++cut;
+    const size_t room = 2 * (cut - at) + 8;
+    if (units.size() < room) {
+      units.resize(room);
+      offsets.resize(room);
+    }
+    UChar* target = units.data();
+    const char* source = bytes.data() + at;
+    status = U_ZERO_ERROR;
+    ucnv_toUnicode(converter, &target, units.data() + room, &source, bytes.data() + cut, offsets.data(), true,
+                   &status);
+    if (U_FAILURE(status)) {
+      if (at == 0) return false;
+      // Never seen: the rest stands for no character rather than be lost.
+      close(static_cast<uint32_t>(at));
+      chars.push_back({U'\uFFFD', static_cast<uint32_t>(at), 0, true});
+      break;
+    }
+    const auto count = static_cast<size_t>(target - units.data());
+    for (size_t k = 0; k < count;) {
+      const int32_t offset = offsets[k];
+      UChar32 cp = units[k++];
+      if (U16_IS_LEAD(cp) && k < count && U16_IS_TRAIL(units[k])) cp = U16_GET_SUPPLEMENTARY(cp, units[k++]);
+      // A character the converter gives without a byte of its own belongs with the one before.
+      if (offset >= 0) {
+        lastBegin = static_cast<uint32_t>(at + static_cast<size_t>(offset));
+        if (group < chars.size() && lastBegin > chars[group].begin) close(lastBegin);
+      }
+      chars.push_back({static_cast<char32_t>(cp), lastBegin, 0, false});
+    }
+    pass();
+    at = cut;
+  }
+  close(static_cast<uint32_t>(bytes.size()));
+  pass();
+  return true;
+}
+
 // The other encodings go through Qt's converters one byte at a time: a character comes out when
 // its last byte has gone in, which tells which bytes it came from. A converter that rejects bytes
 // gives its substitute (U+001A or U+FFFD) for them together with the character of the byte that
@@ -87,16 +196,8 @@ void AppendCodePoints(const QString& s, std::vector<char32_t>* cps) {
 std::vector<TDecodedChar> DecodeStepwise(const std::string& encoding, std::string_view bytes) {
   std::vector<TDecodedChar> out;
   QStringDecoder decoder(encoding.c_str());
-  auto isSubstitute = [bytes](char32_t ch, uint32_t begin, uint32_t end) {
-    // A control byte below 0x80 may stand for U+001A (some code pages swap 0x1A and 0x1C); only
-    // from other bytes is it the substitute. The bytes a code page leaves undefined among
-    // 0x80-0x9F (0x81 in Windows-1252...) come through as C1 control characters, which show as
-    // nothing: they stand for no character either.
-    return ch == U'\uFFFD' || (ch >= 0x80 && ch <= 0x9F) ||
-           (ch == 0x1A && !(end == begin + 1 && static_cast<unsigned char>(bytes[begin]) < 0x80));
-  };
-  auto add = [&out, &isSubstitute](char32_t ch, uint32_t begin, uint32_t end) {
-    const bool invalid = isSubstitute(ch, begin, end);
+  auto add = [&out, bytes](char32_t ch, uint32_t begin, uint32_t end) {
+    const bool invalid = IsSubstitute(bytes, ch, begin, end);
     out.push_back({invalid ? U'\uFFFD' : ch, begin, end, invalid});
   };
   uint32_t pending = 0;  // first byte not yet given to a character
@@ -141,7 +242,17 @@ bool IsEncodingAvailable(const std::string& encoding) { return QStringDecoder(en
 
 std::vector<TDecodedChar> DecodeText(const std::string& encoding, std::string_view bytes) {
   if (IsUtf8Name(encoding)) return DecodeUtf8(bytes);
+  std::vector<TDecodedChar> out;
+  out.reserve(bytes.size());  // a character a byte at most, but for rare sequences
+  if (DecodeWhole(encoding, bytes, out, nullptr)) return out;
   return DecodeStepwise(encoding, bytes);
+}
+
+void DecodeTextInParts(const std::string& encoding, std::string_view bytes, const TDecodedPart& part) {
+  std::vector<TDecodedChar> chars;
+  if (!IsUtf8Name(encoding) && DecodeWhole(encoding, bytes, chars, &part)) return;
+  const std::vector<TDecodedChar> all = DecodeText(encoding, bytes);
+  if (!all.empty()) part(all.data(), all.size());
 }
 
 bool EncodeText(const std::string& encoding, std::u32string_view text, std::string* out, size_t* bad) {

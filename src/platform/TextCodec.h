@@ -4,6 +4,7 @@
 // user did not change. No Qt type crosses this header: the text layer builds on it.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,11 @@ bool IsEncodingAvailable(const std::string& encoding);
 // Characters in order, covering every byte once; characters that came out of the same bytes share
 // their range (an empty string gives none).
 std::vector<TDecodedChar> DecodeText(const std::string& encoding, std::string_view bytes);
+
+// The same characters, given part after part in order, for a reader that needs no list of them all
+// (judging the encoding of a string of megabytes).
+using TDecodedPart = std::function<void(const TDecodedChar* chars, size_t count)>;
+void DecodeTextInParts(const std::string& encoding, std::string_view bytes, const TDecodedPart& part);
 
 // Appends the bytes of text to *out. False when a character has no bytes in the encoding: *bad is
 // then its index in text and *out is left as it was.

@@ -14,6 +14,18 @@ const std::vector<TEncoding>& SongEncodings() {
       {"windows-1251", "Windows-1251"},
       {"windows-1250", "Windows-1250"},
       {"ISO-8859-7", "ISO-8859-7"},
+      {"KOI8-R", "KOI8-R"},
+      {"KOI8-U", "KOI8-U"},
+      {"ISO-8859-2", "ISO-8859-2"},
+      {"windows-1253", "Windows-1253"},
+      {"windows-1254", "Windows-1254"},
+      {"windows-1255", "Windows-1255"},
+      {"windows-1256", "Windows-1256"},
+      {"windows-1257", "Windows-1257"},
+      {"windows-1258", "Windows-1258"},
+      {"ISO-8859-8", "ISO-8859-8"},
+      // Windows' Thai code page: TIS-620 and a few punctuation marks in 0x80-0x9F.
+      {"windows-874", "TIS-620"},
   };
   return encodings;
 }
@@ -32,13 +44,19 @@ const std::string& EncodingName(int encoding) {
 const char* EncodingDisplayName(int encoding) { return SongEncodings().at(static_cast<size_t>(encoding)).display; }
 
 int FindEncoding(const std::string& detectorName) {
-  // The detector names Western and Central European text without any byte 0x80-0x9F by its ISO
-  // encoding. Western text reads the same in Windows-1252. Songs come from Windows, where Central
-  // European text is Windows-1250: it differs from ISO-8859-2 in a few letters (Polish ą, ś, ź
-  // among them), and read as ISO-8859-2 a Windows song would show those wrong.
+  // Detectors name some encodings by an older or narrower relative that reads the same letters:
+  // the song is read in the one Palimar offers, which holds them all.
+  static const char* const aliases[][2] = {
+      {"ISO-8859-1", "windows-1252"}, {"ISO-8859-15", "windows-1252"}, {"ASCII", "windows-1252"},
+      {"TIS-620", "windows-874"},     {"ISO-8859-11", "windows-874"},  {"ISO-8859-9", "windows-1254"},
+      {"ISO-8859-13", "windows-1257"}, {"ISO-8859-4", "windows-1257"}, {"ISO-8859-6", "windows-1256"},
+      {"ISO-8859-8-I", "ISO-8859-8"}, {"GB2312", "GB18030"},         {"GBK", "GB18030"},
+      {"HZ-GB-2312", "GB18030"},      {"EUC-TW", "Big5"},           {"UHC", "EUC-KR"},
+      {"CP949", "EUC-KR"},            {"SJIS", "Shift_JIS"},        {"CP932", "Shift_JIS"},
+  };
   std::string name = detectorName;
-  if (::strcasecmp(name.c_str(), "ISO-8859-1") == 0) name = "windows-1252";
-  else if (::strcasecmp(name.c_str(), "ISO-8859-2") == 0) name = "windows-1250";
+  for (const auto& a : aliases)
+    if (::strcasecmp(name.c_str(), a[0]) == 0) name = a[1];
   for (int i = 0; i < EncodingCount(); ++i)
     if (::strcasecmp(SongEncodings()[static_cast<size_t>(i)].name, name.c_str()) == 0) return i;
   return -1;

@@ -1,5 +1,5 @@
-// The encodings Palimar offers for a song's strings, by index. A song has one of them; the
-// Text Encoding menu lists them in this order.
+// The encodings Palimar offers for a song's strings, by index. A song has one of them; its item in
+// the Text Encoding menu has the command id 1201 + index.
 #pragma once
 #include <string>
 #include <vector>

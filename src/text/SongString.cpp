@@ -1,6 +1,15 @@
 #include "SongString.h"
 
+#include <algorithm>
+
 #include "Encodings.h"
+
+namespace {
+
+// Past this many pairs of characters, the middle of a change is taken as typed as a whole.
+constexpr size_t kMaxMatchCells = 1 << 20;
+
+}  // namespace
 
 SongString::SongString(std::string bytes, int encoding) : bytes_(std::move(bytes)), encoding_(encoding) {
   Decode(encoding);
@@ -79,4 +88,54 @@ bool SongString::BytesFor(const std::string& shown, int encoding, std::string* o
   if (!keep(n - s, n, m - n)) return false;
   *out = std::move(result);
   return true;
+}
+
+std::string SongString::ShownIn(const std::string& shown, int encoding) const {
+  const std::u32string now = Utf8ToChars(shown);
+  const std::u32string& was = shownChars_;
+  const size_t n = was.size(), m = now.size();
+  // keptFrom[i]: the original character now[i] is, or n when the user typed it.
+  std::vector<size_t> keptFrom(m, n);
+  size_t p = 0;
+  while (p < n && p < m && was[p] == now[p]) keptFrom[p] = p, ++p;
+  size_t s = 0;
+  while (s < n - p && s < m - p && was[n - 1 - s] == now[m - 1 - s]) keptFrom[m - 1 - s] = n - 1 - s, ++s;
+  // Between them, the characters both have in order (the longest common subsequence): a change at
+  // each end of a string leaves the middle as it was read.
+  const size_t a = n - s - p, b = m - s - p;
+  if (a > 0 && b > 0 && a * b <= kMaxMatchCells) {
+    std::vector<std::vector<uint32_t>> len(a + 1, std::vector<uint32_t>(b + 1, 0));
+    for (size_t i = a; i-- > 0;)
+      for (size_t j = b; j-- > 0;)
+        len[i][j] = was[p + i] == now[p + j] ? len[i + 1][j + 1] + 1 : std::max(len[i + 1][j], len[i][j + 1]);
+    for (size_t i = 0, j = 0; i < a && j < b;) {
+      if (was[p + i] == now[p + j]) {
+        keptFrom[p + j] = p + i;
+        ++i, ++j;
+      } else if (len[i + 1][j] >= len[i][j + 1]) {
+        ++i;
+      } else {
+        ++j;
+      }
+    }
+  }
+
+  // The original bytes read in the new encoding; a kept run of characters shows the new characters
+  // that lie wholly within its bytes.
+  const std::vector<TDecodedChar> again = DecodeText(EncodingName(encoding), bytes_);
+  std::u32string out;
+  size_t i = 0;
+  while (i < m) {
+    if (keptFrom[i] == n) {
+      out.push_back(now[i++]);
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < m && keptFrom[j] != n && keptFrom[j] == keptFrom[j - 1] + 1) ++j;
+    const uint32_t from = chars_[keptFrom[i]].begin, to = chars_[keptFrom[j - 1]].end;
+    for (const TDecodedChar& c : again)
+      if (c.begin >= from && c.end <= to) out.push_back(c.ch == 0 ? U' ' : c.ch);
+    i = j;
+  }
+  return CharsToUtf8(out);
 }

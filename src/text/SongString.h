@@ -29,6 +29,10 @@ public:
   // character the encoding cannot hold, when there is one; *out is then unchanged.
   bool BytesFor(const std::string& shown, int encoding, std::string* out, Unencodable* bad) const;
 
+  // shown (UTF-8, what the user made of this string) with every character kept from the original
+  // bytes read again in encoding, and every character the user typed kept as it is.
+  std::string ShownIn(const std::string& shown, int encoding) const;
+
 private:
   std::string bytes_;
   int encoding_;

@@ -66,6 +66,11 @@ public:
   void UpdateEncodingMenu();
   // The first text row with a character the encoding cannot hold, or numRows.
   int FindUnencodable(int encoding, SongString::Unencodable* bad) const;
+  // After a save in encoding: a song saved in UTF-8 is a UTF-8 song from then on, its strings the
+  // bytes just written. Unconverted(): what the question before such a save says of the strings
+  // that would keep their encoding (empty when there are none).
+  void SongSavedIn(int encoding);
+  std::string Unconverted() const;
   // Before a save: with a character the song's encoding cannot hold, asks whether to save in UTF-8
   // or go back to the string. False when nothing is to be written.
   bool ChooseSavingEncoding(int* encoding);

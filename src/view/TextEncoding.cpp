@@ -65,6 +65,14 @@ void TMyWindow::UpdateEncodingMenu() {
   auto* frame = dynamic_cast<TFrameWindow*>(Parent);
   if (!frame) return;
   frame->CheckMenuItem(CM_ENCODINGAUTO, doc.automaticEncoding);
+  // Automatic names what it finds, and says so when that is only the likeliest reading.
+  std::string automatic = "&Automatic";
+  if (doc.IsOpen()) {
+    automatic += ": ";
+    automatic += EncodingDisplayName(doc.detectedEncoding);
+    if (doc.encodingGuessed) automatic += ", guessed";
+  }
+  frame->SetMenuItemText(CM_ENCODINGAUTO, automatic);
   // With no song open there is no encoding to show.
   for (int e = 0; e < EncodingCount(); ++e)
     frame->CheckMenuItem(CM_ENCODINGFIRST + e, doc.IsOpen() && e == doc.songEncoding);
@@ -83,4 +91,41 @@ int TMyWindow::FindUnencodable(int encoding, SongString::Unencodable* bad) const
     if (row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE && !RowTextBytes(row.text, encoding, &bytes, bad)) return r;
   }
   return doc.numRows();
+}
+
+std::string TMyWindow::Unconverted() const {
+  if (doc.songEncoding == ENC_UTF8) return "";
+  int count = 0, first = -1;
+  for (int r = 0; r < doc.numRows(); ++r) {
+    const MFRow& row = doc.Row(r);
+    if (row.Type == TRACKNUMTYPE || row.Type == TIMESIGTYPE || ConvertsTo(row.text, ENC_UTF8)) continue;
+    if (first < 0) first = r;
+    ++count;
+  }
+  if (count == 0) return "";
+  std::string shown = doc.Row(first).text.shown;
+  if (shown.size() > 40) {
+    size_t end = 40;
+    while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) --end;
+    shown = shown.substr(0, end) + "...";
+  }
+  return (count == 1 ? std::string("The string \"") + shown + "\" holds"
+                     : std::to_string(count) + " strings, the first \"" + shown + "\", hold") +
+         " bytes that mean nothing in " + EncodingDisplayName(doc.songEncoding) + ": saved in UTF-8, " +
+         (count == 1 ? "it keeps its" : "they keep their") + " bytes and " + EncodingDisplayName(doc.songEncoding) +
+         ".\n\n";
+}
+
+void TMyWindow::SongSavedIn(int encoding) {
+  if (encoding != ENC_UTF8 || doc.songEncoding == ENC_UTF8) return;
+  // The strings are now the bytes just written: read again, each shows what it showed, and the
+  // next save has nothing to ask.
+  std::string bytes;
+  for (MFRow& row : doc.MFText) {
+    if (row.Type == TRACKNUMTYPE || row.Type == TIMESIGTYPE || !ConvertsTo(row.text, ENC_UTF8)) continue;
+    if (RowTextBytes(row.text, ENC_UTF8, &bytes, nullptr)) row.text = ReadRowText(bytes, ENC_UTF8);
+  }
+  doc.songEncoding = ENC_UTF8;
+  doc.automaticEncoding = false;
+  UpdateEncodingMenu();
 }

@@ -54,9 +54,13 @@ int CheckedEncoding(Program& p) {
   return checked;
 }
 
+constexpr int kAtEnd = -1;
+
+// Typed after `position` characters (logical order: Home, then Right, which in right-to-left text
+// moves towards the start); kAtEnd types at the end.
 void TypeAt(Program& p, TEdit* e, int position, const std::string& text) {
   p.Focus(e);
-  p.Key(e, Qt::Key_Home);
+  p.Key(e, position == kAtEnd ? Qt::Key_End : Qt::Key_Home);
   for (int i = 0; i < position; ++i) p.Key(e, Qt::Key_Right);
   p.Type(e, text);
 }
@@ -69,12 +73,16 @@ TEST(TextEncoding, EachEncodingIsFoundShownAndWrittenBackInTheSong) {
     const std::vector<std::string> bytes = lyrics::Lines(s);
     p.Open(WriteSong(dir, "song.mid", bytes));
     ASSERT_EQ(p.doc().numRows(), 2 + static_cast<int>(bytes.size())) << p.responder.LastBoxText();
-    EXPECT_EQ(CheckedEncoding(p), s.index);
+    // Hebrew without vowel points reads the same in Windows-1255 and ISO-8859-8: either is right.
+    const int checked = CheckedEncoding(p);
+    ASSERT_GE(checked, 0);
+    if (checked != s.index)
+      for (const std::string& b : bytes) EXPECT_EQ(SongString(b, checked).Shown(), SongString(b, s.index).Shown());
     EXPECT_TRUE(p.frame()->MenuItemChecked(CM_ENCODINGAUTO));
     for (size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(Lyric(p, static_cast<int>(i))->GetShownText(), s.lines[i]);
 
     // A character of the language typed at the end of the second line.
-    TypeAt(p, Lyric(p, 1), 1000, s.typed);
+    TypeAt(p, Lyric(p, 1), kAtEnd, s.typed);
     ASSERT_EQ(Lyric(p, 1)->GetShownText(), std::string(s.lines[1]) + s.typed);
     p.responder.AnswerFile(dir.Path("saved.mid"));
     p.Command(kSaveAs);
@@ -118,6 +126,7 @@ TEST(TextEncoding, BytesTheEncodingDoesNotDefineShowAsAMarkAndAreSavedAsTheyWere
   bytes.push_back(broken);
   bytes.push_back(broken);
   p.Open(WriteSong(dir, "broken.mid", bytes));
+  EXPECT_EQ(CheckedEncoding(p), 2) << "a few stray bytes do not make a Japanese song Cyrillic";
   const int n = static_cast<int>(bytes.size());
   EXPECT_EQ(Lyric(p, n - 2)->GetShownText(), "あ\xEF\xBF\xBD 【サイト名】\xEF\xBF\xBD");
   // One string left alone, the other changed away from its broken bytes.
@@ -157,7 +166,8 @@ TEST(TextEncoding, TheMenuReadsEveryUntouchedStringAgainAndEditedStringsKeepThei
   EXPECT_EQ(CheckedEncoding(p), ENC_WINDOWS1252);
   EXPECT_FALSE(p.frame()->MenuItemChecked(CM_ENCODINGAUTO));
   EXPECT_EQ(Lyric(p, 0)->GetShownText(), "\xEF\xBF\xBDyƒTƒCƒg–¼\xEF\xBF\xBDz");
-  EXPECT_EQ(Lyric(p, 2)->GetShownText(), "xやよいの空は") << "edited: its characters stay";
+  EXPECT_EQ(Lyric(p, 2)->GetShownText(), "x" + SongString(bytes[2], ENC_WINDOWS1252).Shown())
+      << "edited: what it kept from its bytes is read again, the typed character stays";
   EXPECT_EQ(LyricBytes(p, 0), kSiteNameSjis) << "untouched: its bytes stay";
   EXPECT_EQ(p.doc().modified, modified) << "reading the bytes another way changes nothing in the song";
 
@@ -165,17 +175,18 @@ TEST(TextEncoding, TheMenuReadsEveryUntouchedStringAgainAndEditedStringsKeepThei
   EXPECT_EQ(CheckedEncoding(p), 2);
   EXPECT_TRUE(p.frame()->MenuItemChecked(CM_ENCODINGAUTO));
   EXPECT_EQ(Lyric(p, 0)->GetShownText(), "【サイト名】");
+  EXPECT_EQ(Lyric(p, 2)->GetShownText(), "xやよいの空は");
   EXPECT_EQ(LyricBytes(p, 2), "x" + bytes[2]);
 
-  // A song whose strings are UTF-8 and Windows-1252 together is read as one encoding, judged from
-  // all of them: here the valid UTF-8 "Ã©" is two Windows-1252 letters.
+  // In a song whose other strings are Windows-1252, a string of valid UTF-8 is read as UTF-8.
   const lyrics::Sample& french = lyrics::Samples()[8];
   std::vector<std::string> mixed = lyrics::Lines(french);
   mixed.push_back("Caf\xC3\xA9");
   p.doc().modified = 0;
   p.Open(WriteSong(dir, "mixed.mid", mixed));
   EXPECT_EQ(CheckedEncoding(p), ENC_WINDOWS1252);
-  EXPECT_EQ(Lyric(p, static_cast<int>(mixed.size()) - 1)->GetShownText(), "CafÃ©");
+  EXPECT_EQ(Lyric(p, static_cast<int>(mixed.size()) - 1)->GetShownText(), "Café");
+  EXPECT_EQ(Lyric(p, 0)->GetShownText(), french.lines[0]);
 }
 
 // The song is Shift_JIS and the user typed an emoji, which Shift_JIS has no bytes for.
@@ -230,9 +241,15 @@ TEST_F(Unencodable, SavingInUtf8WritesEveryStringInUtf8) {
   expected[2] = "やよい😀の空は";
   EXPECT_EQ(SavedTexts(dir.Path("saved.mid")), expected);
   EXPECT_EQ(p.doc().modified, 0);
-  // The song on screen still reads its source's bytes as Shift_JIS.
-  EXPECT_EQ(CheckedEncoding(p), 2);
-  EXPECT_EQ(LyricBytes(p, 0), bytes[0]);
+  // The song is a UTF-8 song now: its strings are what was written, and the next save asks nothing.
+  EXPECT_EQ(CheckedEncoding(p), ENC_UTF8);
+  EXPECT_FALSE(p.frame()->MenuItemChecked(CM_ENCODINGAUTO));
+  EXPECT_EQ(LyricBytes(p, 0), expected[1]);
+  EXPECT_EQ(Lyric(p, 0)->GetShownText(), expected[1]);
+  p.responder.AnswerFile(dir.Path("again.mid"));
+  p.Command(kSaveAs);
+  EXPECT_EQ(p.responder.boxes.size(), 1u) << p.responder.LastBoxText();
+  EXPECT_EQ(SavedTexts(dir.Path("again.mid")), expected);
 
   // Read again, the new file is a UTF-8 song showing what the user typed.
   p.Open(dir.Path("saved.mid"));
@@ -250,6 +267,112 @@ TEST_F(Unencodable, OnExitGoingBackKeepsTheProgramRunning) {
   EXPECT_TRUE(p.frame()->Widget()->isVisible());
   EXPECT_EQ(p.doc().modified, 1);
   EXPECT_EQ(TWindow::GetFocus(), Lyric(p, 1));
+}
+
+TEST(TextEncoding, AutomaticNamesWhatItFoundAndSaysWhenItIsAGuess) {
+  TempDir dir;
+  Program p;
+  EXPECT_EQ(p.frame()->MenuItemText(CM_ENCODINGAUTO), "&Automatic");
+  struct Case {
+    const char* name;
+    std::vector<std::string> lyrics;
+    const char* item;
+  };
+  const Case cases[] = {
+      {"Japanese lyrics", lyrics::Lines(lyrics::Samples()[0]), "&Automatic: Shift_JIS"},
+      {"plain ASCII", {"Hello", "world"}, "&Automatic: UTF-8"},
+      {"one accented letter", {"\xE9"}, "&Automatic: Windows-1252, guessed"},
+      {"a copyright sign", {"\xA9 1998"}, "&Automatic: Windows-1252"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.Open(WriteSong(dir, "song.mid", c.lyrics));
+    EXPECT_EQ(p.frame()->MenuItemText(CM_ENCODINGAUTO), c.item);
+    // Another choice keeps the name of what Automatic would go back to.
+    p.Command(CM_ENCODINGFIRST + 7);
+    EXPECT_EQ(p.frame()->MenuItemText(CM_ENCODINGAUTO), c.item);
+  }
+}
+
+TEST(TextEncoding, ACopyrightSignAloneLetsTheUserTypeWesternLetters) {
+  TempDir dir;
+  Program p;
+  p.Open(WriteSong(dir, "song.mid", {"\xA9 1998 Song Corp.", "Ma\xF1" "ana"}));
+  EXPECT_EQ(CheckedEncoding(p), ENC_WINDOWS1252);
+  p.Open(WriteSong(dir, "song.mid", {"\xA9 1998 Song Corp.", "Hola"}));
+  ASSERT_EQ(CheckedEncoding(p), ENC_WINDOWS1252);
+  EXPECT_EQ(Lyric(p, 0)->GetShownText(), "© 1998 Song Corp.");
+  TypeAt(p, Lyric(p, 1), kAtEnd, " señor è");
+  p.responder.AnswerFile(dir.Path("saved.mid"));
+  p.Command(kSaveAs);
+  ASSERT_EQ(p.responder.boxes.size(), 0u) << p.responder.LastBoxText();
+  EXPECT_EQ(SavedTexts(dir.Path("saved.mid")),
+            (std::vector<std::string>{"Melody", "\xA9 1998 Song Corp.", "Hola se\xF1or \xE8"}));
+}
+
+TEST(TextEncoding, SwitchingAwayAndBackLeavesEveryStringAsOpeningInThatEncodingWould) {
+  TempDir dir;
+  Program p;
+  // A Swedish track name among Windows-1252 strings; the user tries Cyrillic, types, comes back.
+  const std::string spar = "Sp\xE5r 4";
+  p.Open(WriteSong(dir, "harp.mid", {spar, "Sp\xE5r 5", "H\xE4rlig \xE4r jorden"}));
+  ASSERT_EQ(CheckedEncoding(p), ENC_WINDOWS1252);
+  p.Command(CM_ENCODINGFIRST + 7);
+  EXPECT_EQ(Lyric(p, 0)->GetShownText(), "Spеr 4");  // a Cyrillic е
+  TypeAt(p, Lyric(p, 0), kAtEnd, "ä");
+  EXPECT_EQ(Lyric(p, 0)->GetShownText(), "Spеr 4ä");
+  EXPECT_TRUE(p.doc().Row(2).text.edited) << p.doc().Row(2).text.shown;
+  TypeAt(p, Lyric(p, 2), 0, "Å");
+  p.Command(CM_ENCODINGAUTO);
+  EXPECT_EQ(Lyric(p, 0)->GetShownText(), "Spår 4ä");
+  EXPECT_EQ(Lyric(p, 1)->GetShownText(), "Spår 5");
+  EXPECT_EQ(Lyric(p, 2)->GetShownText(), "ÅHärlig är jorden");
+  // Through other encodings and back again, the same.
+  p.Command(CM_ENCODINGFIRST + 2);
+  p.Command(CM_ENCODINGFIRST + 10);
+  p.Command(CM_ENCODINGFIRST + ENC_WINDOWS1252);
+  EXPECT_EQ(Lyric(p, 0)->GetShownText(), "Spår 4ä");
+  EXPECT_EQ(Lyric(p, 2)->GetShownText(), "ÅHärlig är jorden");
+
+  p.responder.AnswerFile(dir.Path("saved.mid"));
+  p.Command(kSaveAs);
+  ASSERT_EQ(p.responder.boxes.size(), 0u) << p.responder.LastBoxText();
+  EXPECT_EQ(SavedTexts(dir.Path("saved.mid")),
+            (std::vector<std::string>{"Melody", spar + "\xE4", "Sp\xE5r 5", "\xC5H\xE4rlig \xE4r jorden"}));
+}
+
+TEST(TextEncoding, SavedInUtf8EveryStringShowsOnReopeningWhatItShowedBefore) {
+  TempDir dir;
+  Program p;
+  // A UTF-8 title among Windows-1252 lyrics, a lyric holding a byte Windows-1252 leaves undefined,
+  // and a character typed that Windows-1252 cannot hold.
+  const std::vector<std::string> bytes = {"Caf\xC3\xA9", "\xC0 la claire fontaine", "Je m'y suis baign\xE9",
+                                          "bad \x81 byte", "Sous les feuilles"};
+  p.Open(WriteSong(dir, "song.mid", bytes));
+  ASSERT_EQ(CheckedEncoding(p), ENC_WINDOWS1252);
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < bytes.size(); ++i) shown.push_back(Lyric(p, static_cast<int>(i))->GetShownText());
+  EXPECT_EQ(shown[0], "Café");
+  EXPECT_EQ(shown[3], "bad \xEF\xBF\xBD byte");
+  TypeAt(p, Lyric(p, 4), kAtEnd, " café😀");
+  shown[4] += " café😀";
+
+  p.responder.boxAnswers = {IDYES};
+  p.responder.AnswerFile(dir.Path("saved.mid"));
+  p.Command(kSaveAs);
+  ASSERT_EQ(p.responder.boxes.size(), 1u);
+  EXPECT_NE(p.responder.boxes[0].text.find("The string \"bad \xEF\xBF\xBD byte\" holds bytes that mean nothing in "
+                                          "Windows-1252: saved in UTF-8, it keeps its bytes and Windows-1252."),
+            std::string::npos)
+      << p.responder.boxes[0].text;
+  const std::vector<std::string> saved = SavedTexts(dir.Path("saved.mid"));
+  EXPECT_EQ(saved, (std::vector<std::string>{"Melody", "Caf\xC3\xA9", "\xC3\x80 la claire fontaine",
+                                              "Je m'y suis baign\xC3\xA9", "bad \x81 byte",
+                                              "Sous les feuilles caf\xC3\xA9\xF0\x9F\x98\x80"}));
+
+  Program again;
+  again.Open(dir.Path("saved.mid"));
+  for (size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(Lyric(again, static_cast<int>(i))->GetShownText(), shown[i]) << i;
 }
 
 }  // namespace

@@ -1034,10 +1034,12 @@ TEST(View, AnotherEncodingReadsTheStringsOfRowsOutOfSightAgain) {
     const char* name;
     int command;
     const char* farShown;
+    const char* editedShown;  // what it kept from its bytes read again, the typed x as typed
   };
   const Case cases[] = {
-      {"Windows-1252", CM_ENCODINGFIRST + ENC_WINDOWS1252, "\xEF\xBF\xBDyƒTƒCƒg–¼\xEF\xBF\xBDz"},
-      {"back to Shift_JIS", CM_ENCODINGFIRST + sjis, "【サイト名】"},
+      {"Windows-1252", CM_ENCODINGFIRST + ENC_WINDOWS1252, "\xEF\xBF\xBDyƒTƒCƒg–¼\xEF\xBF\xBDz",
+       "\xE2\x80\x9A\xC2\xB3\xE2\x80\x9A\xC2\xAD\xE2\x80\x9A\xC3\xA7x"},
+      {"back to Shift_JIS", CM_ENCODINGFIRST + sjis, "【サイト名】", "さくらx"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1046,10 +1048,10 @@ TEST(View, AnotherEncodingReadsTheStringsOfRowsOutOfSightAgain) {
     p.Command(c.command);
     EXPECT_EQ(p.shown(far), c.farShown) << "the document's row, out of sight";
     EXPECT_EQ(p.bytes(far), lyrics::kSiteNameSjis) << "an untouched string keeps its bytes";
-    EXPECT_EQ(p.shown(edited), "さくらx") << "a changed string keeps its characters";
+    EXPECT_EQ(p.shown(edited), c.editedShown) << "a changed string, out of sight";
     ASSERT_NE(p.Edit(far), nullptr);
     EXPECT_EQ(p.Edit(far)->GetShownText(), c.farShown) << "what its edit shows once scrolled to";
-    EXPECT_EQ(p.Edit(edited)->GetShownText(), "さくらx");
+    EXPECT_EQ(p.Edit(edited)->GetShownText(), c.editedShown);
     ExpectRowsInViewInPlace(p);
   }
 }

@@ -6,6 +6,11 @@
 #include "Encodings.h"
 #include "Lyrics.h"
 #include "SongString.h"
+#include "TextCodec.h"
+
+#include <QList>
+#include <QString>
+#include <QStringDecoder>
 
 namespace {
 
@@ -15,12 +20,72 @@ TEST(Encodings, EveryOfferedEncodingHasAConverter) {
   for (int e = 0; e < EncodingCount(); ++e) EXPECT_TRUE(IsEncodingAvailable(EncodingName(e))) << EncodingName(e);
 }
 
-TEST(DetectEncoding, ASongOfTypicalLyricLinesIsReadInItsLanguagesEncoding) {
+// The strings as the song shows them read in an encoding.
+std::vector<std::string> ShownIn(const std::vector<std::string>& strings, int encoding) {
+  std::vector<std::string> shown;
+  for (const std::string& s : strings) shown.push_back(SongString(s, encoding).Shown());
+  return shown;
+}
+
+std::vector<std::string> Utf8Lines(const lyrics::Sample& s) { return {s.lines.begin(), s.lines.end()}; }
+
+TEST(DetectEncoding, EverySampleIsWhatItsEncodingMakesOfIt) {
+  // Otherwise the tables below would test the samples, not the detection.
+  for (const lyrics::Sample& s : lyrics::Samples()) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(ShownIn(lyrics::Lines(s), s.index), Utf8Lines(s));
+    EXPECT_EQ(EncodingName(s.index), s.encoding);
+  }
+}
+
+TEST(DetectEncoding, ASongOfTypicalLyricLinesIsShownRight) {
   for (const lyrics::Sample& s : lyrics::Samples()) {
     SCOPED_TRACE(s.name);
     std::vector<std::string> strings = lyrics::Lines(s);
     strings.insert(strings.begin(), "Melody");  // a track name in plain ASCII takes no part
-    EXPECT_EQ(EncodingName(DetectSongEncoding(strings)), EncodingName(s.index));
+    const TSongEncoding found = JudgeSongEncoding(strings);
+    EXPECT_EQ(ShownIn(strings, found.encoding)[1], s.lines[0]) << EncodingName(found.encoding);
+    EXPECT_EQ(ShownIn(strings, found.encoding), ShownIn(strings, s.index)) << EncodingName(found.encoding);
+  }
+}
+
+// A karaoke file: ASCII track names and headers, then one event per word.
+std::vector<std::string> KaraokeStrings(const lyrics::Sample& s) {
+  std::vector<std::string> strings = {"Karaoke Song", "Words", "@KMIDI KARAOKE FILE", "@V0100", "@TSong", "@TSinger"};
+  for (const std::string& line : lyrics::Lines(s)) {
+    size_t start = 0;
+    while (start < line.size()) {
+      size_t space = line.find(' ', start);
+      space = space == std::string::npos ? line.size() : space + 1;
+      strings.push_back((start == 0 ? "/" : "") + line.substr(start, space - start));
+      start = space;
+    }
+  }
+  strings.push_back("Melody");
+  return strings;
+}
+
+TEST(DetectEncoding, AKaraokeSongOfOneEventPerWordIsShownRight) {
+  for (const lyrics::Sample& s : lyrics::Samples()) {
+    SCOPED_TRACE(s.name);
+    const std::vector<std::string> strings = KaraokeStrings(s);
+    const TSongEncoding found = JudgeSongEncoding(strings);
+    EXPECT_EQ(ShownIn(strings, found.encoding), ShownIn(strings, s.index)) << EncodingName(found.encoding);
+  }
+}
+
+TEST(DetectEncoding, ShortJapaneseBesideAsciiTrackNamesIsShiftJis) {
+  // Setup tracks as sequencers name them: a few double-byte characters among ASCII names.
+  const std::string setup = lyrics::Encode("Shift_JIS", "---- 全体設定");
+  ASSERT_EQ(setup, "---- \x91S\x91\xcc\x90\xdd\x92\xe8");
+  const std::vector<std::vector<std::string>> songs = {
+      {"Conductor", setup, "Piano", "Bass", "Drums"},
+      {setup, lyrics::Encode("Shift_JIS", "メロディ"), "Strings", "GM System On"},
+      {"SC-88Pro", lyrics::Encode("Shift_JIS", "歌"), "Melody", lyrics::Encode("Shift_JIS", "伴奏")},
+  };
+  for (size_t i = 0; i < songs.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(EncodingName(DetectSongEncoding(songs[i])), "Shift_JIS");
   }
 }
 
@@ -37,11 +102,18 @@ TEST(DetectEncoding, UnclearOrMixedSongs) {
       {"valid UTF-8 only", {"Gr\xC3\xBC\xC3\x9F" "e", "\xE6\x9D\xB1\xE4\xBA\xAC"}, ENC_UTF8},
       // One string that is not UTF-8 makes the whole song judged together: "Ã©" is valid UTF-8
       // for é, but beside Windows-1252 lyrics it is two Windows-1252 letters.
+      // A string of valid UTF-8 is read in UTF-8 whatever the others are in, and takes no part.
       {"valid UTF-8 beside Windows-1252", {french, "Caf\xC3\xA9"}, ENC_WINDOWS1252},
       {"too little to judge", {"\xE9"}, ENC_WINDOWS1252},
       {"one line of Russian", {lyrics::Encode("windows-1251", "Калинка, калинка моя")}, 7},
-      // Without ś or ź the detector calls it ISO-8859-2; ą is where Windows-1250 has it.
+      {"one line of Russian beside a track name", {"Melody", lyrics::Encode("windows-1251", "Калинка, калинка моя")}, 7},
+      // Without ś or ź the detectors call it ISO-8859-2; ą is where Windows-1250 has it.
       {"Polish without the bytes 0x80-0x9F", {lyrics::Encode("windows-1250", "Gdzie jest ten dom, co kocham ją")}, 8},
+      // No letter to weigh: the Western reading, whatever a detector would make of one byte.
+      {"only a copyright sign", {"(c) 1998", "\xA9 1998 Song Corp.", "Piano"}, ENC_WINDOWS1252},
+      {"signs only", {"\xA9 \xAE 90\xB0 \xB1"}, ENC_WINDOWS1252},
+      // Windows-1252 leaves 0x81 undefined; Shift_JIS reads it as the lead byte it is.
+      {"never an encoding that leaves a byte undefined", {"\x81y\x83T\x83" "C\x83g\x96\xbc\x81z"}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -142,6 +214,95 @@ TEST(SongString, ReadInAnotherEncodingTheCharactersChangeAndTheBytesStay) {
   // Converted to UTF-8, a byte that stood for no character is kept as it was, not replaced.
   ASSERT_TRUE(s.BytesFor(s.Shown(), ENC_UTF8, &out, nullptr));
   EXPECT_EQ(out, "【サイト名】\x81 ");
+}
+
+TEST(SongString, ReadInAnotherEncodingAnEditKeepsWhatWasTypedAndRereadsTheRest) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int from;
+    const char* edited;  // UTF-8, the user's text in `from`
+    int to;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"typed at the end", "Sp\xE5r 4", 7, "Spеr 4ä", ENC_WINDOWS1252, "Spår 4ä"},
+      {"typed at both ends", "Sp\xE5r", 7, "xSpеrx", ENC_WINDOWS1252, "xSpårx"},
+      {"a character deleted", "\xE5\xE4r", 7, "еr", ENC_WINDOWS1252, "år"},
+      {"typed in the middle", "ab\xE5\xE4" "cd", 7, "abеXдcd", ENC_WINDOWS1252, "abåXäcd"},
+      {"double-byte text read right at last", kSiteNameSjis, ENC_WINDOWS1252, "\xEF\xBF\xBDyƒTƒCƒg–¼\xEF\xBF\xBDzあ", 2,
+       "【サイト名】あ"},
+      {"everything replaced", "\xE5", 7, "new", ENC_WINDOWS1252, "new"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SongString(c.bytes, c.from).ShownIn(c.edited, c.to), c.expected);
+  }
+}
+
+// Strings to read in every encoding: lyrics of each language, and bytes of every value.
+std::vector<std::string> ReadingMaterial() {
+  std::vector<std::string> out;
+  for (const lyrics::Sample& s : lyrics::Samples())
+    for (const std::string& line : lyrics::Lines(s)) out.push_back(line);
+  uint32_t x = 12345;
+  for (int n = 0; n < 40; ++n) {
+    std::string s;
+    for (int k = 0; k < 1 + n * 7; ++k) {
+      x = x * 1103515245 + 12345;
+      s.push_back(static_cast<char>(x >> 16));
+    }
+    out.push_back(s);
+  }
+  // Longer than one of the pieces the converter is given, so that the pieces meet.
+  std::string kana;
+  while (kana.size() < 100000) kana += lyrics::Encode("Shift_JIS", "さくら さくら");
+  out.push_back(kana);
+  return out;
+}
+
+TEST(TextCodec, EveryCharacterKnowsItsBytesAndTheCharactersAreWhatTheConverterReads) {
+  const std::vector<std::string> material = ReadingMaterial();
+  for (int e = 1; e < EncodingCount(); ++e) {
+    SCOPED_TRACE(EncodingName(e));
+    for (const std::string& bytes : material) {
+      const std::vector<TDecodedChar> chars = DecodeText(EncodingName(e), bytes);
+      // Every byte once, in order; characters of the same bytes share them.
+      uint32_t at = 0;
+      bool invalid = false;
+      std::u32string valid;
+      for (size_t i = 0; i < chars.size(); ++i) {
+        const TDecodedChar& c = chars[i];
+        const bool shares = i > 0 && c.begin == chars[i - 1].begin && c.end == chars[i - 1].end;
+        ASSERT_TRUE(shares || c.begin == at) << i;
+        ASSERT_LT(c.begin, c.end);
+        at = c.end;
+        invalid = invalid || c.invalid;
+        // A valid character's own bytes read alone give it.
+        if (!c.invalid && !shares && i + 1 < chars.size() && chars[i + 1].begin != c.begin) {
+          QStringDecoder alone(EncodingName(e).c_str());
+          const QString got = alone.decode(QByteArrayView(bytes.data() + c.begin, static_cast<qsizetype>(c.end - c.begin)));
+          ASSERT_EQ(got.toUcs4().value(0), static_cast<uint>(c.ch)) << i;
+        }
+        valid.push_back(c.ch);
+      }
+      EXPECT_EQ(at, bytes.size());
+      if (!invalid) {
+        QStringDecoder whole(EncodingName(e).c_str());
+        const QString got = whole.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        EXPECT_EQ(Utf8ToChars(got.toStdString()), valid);
+      }
+      // Read in parts, the same characters.
+      std::vector<TDecodedChar> parts;
+      DecodeTextInParts(EncodingName(e), bytes,
+                        [&parts](const TDecodedChar* c, size_t n) { parts.insert(parts.end(), c, c + n); });
+      ASSERT_EQ(parts.size(), chars.size());
+      for (size_t i = 0; i < chars.size(); ++i)
+        ASSERT_TRUE(parts[i].ch == chars[i].ch && parts[i].begin == chars[i].begin && parts[i].end == chars[i].end &&
+                    parts[i].invalid == chars[i].invalid)
+            << i;
+    }
+  }
 }
 
 }  // namespace
