@@ -1,6 +1,7 @@
 // Moving about a karaoke-size song on a real desktop: the keys that move between rows, Undo of a
 // string far from the view, and the mouse wheel. Only the rows in sight have controls, so each
 // move must bring its row's controls into the client area, drawn where the row stands.
+#include <QLineEdit>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
 #include <algorithm>
@@ -229,4 +230,29 @@ TEST(Navigation, TheWheelStopsAtTheLastRow) {
   Wheel(p, -(n + 20));
   EXPECT_EQ(p.win()->Scroller->YPos, 0);
   ExpectRowsDrawn(p);
+}
+
+// Edit > Find by its keys on a real desktop: the match far down the song is scrolled into view with
+// its text selected, and Escape leaves the focus in that string.
+TEST(Navigation, FindBringsTheMatchIntoView) {
+  TempDir dir;
+  Desktop p;
+  p.OpenSong(KaraokeSong(dir));
+  p.ClickOn(p.edit(1));
+  ExpectFocusOn(p, 1);
+
+  p.Press(Qt::Key_F, Qt::ControlModifier);
+  p.TypeKeys("la900");
+  p.Press(Qt::Key_Return);
+  const int found = karaoke::SyllableRow(900);
+  TStrEdit* e = p.win()->EditOf(found);
+  ASSERT_NE(e, nullptr) << "the row found has no controls: it is out of sight";
+  EXPECT_TRUE(p.ShownWhole(e));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(e->Widget())->selectedText(), QString("la900"));
+  ExpectRowsDrawn(p);
+  Screenshot("karaoke-find-la900");
+
+  p.Press(Qt::Key_Escape);
+  ExpectFocusOn(p, found);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(e->Widget())->selectedText(), QString("la900"));
 }
