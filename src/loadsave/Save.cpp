@@ -15,6 +15,8 @@
 
 #include "RowText.h"
 #include "SafeWrite.h"
+#include "Modal.h"
+#include "SourceFile.h"
 #include "TMyWindow.h"
 #include "midifile.h"
 
@@ -230,14 +232,16 @@ bool writeSong(TMyWindow* window, const std::string& destPath) {
     if (!ec) target = resolved;
   }
   if (target.filename().empty() || (destExists && (S_ISDIR(dst.st_mode) || ::access(target.c_str(), W_OK) != 0))) {
-    window->ErrorBox("Unable to create file");
+    // The box's second line names the file and, where it is known, what the system says of it.
+    const int why = !destExists ? 0 : S_ISDIR(dst.st_mode) ? EISDIR : EACCES;
+    ShowMessageBox(window, "Unable to create file", "MF Error", MB_OK, FileProblemLine(target.string(), why));
     return false;
   }
 
   if (!makeSongBytes(doc, window->WritingEncoding(), [window](const char* msg) { window->ErrorBox(msg); })) return false;
   const FileWriteResult written = writeFileKeepingIdentity(target.string(), Mf_outbuf, Mf_outlen);
   if (written.failure != FileWriteFailure::None) {
-    window->ErrorBox(FileWriteMessage(written));
+    ShowMessageBox(window, FileWriteMessage(written), "MF Error", MB_OK, target.string());
     return false;
   }
   return true;

@@ -735,18 +735,19 @@ TEST(SaveFaults, DestinationProblems) {
     const char* name;
     std::function<std::string(TempDir&)> prepare;  // returns the destination the user chooses
     const char* message;
+    const char* reason;  // what the box's second line says of the file, after its path; "" for none
   };
   const Case cases[] = {
       {"the destination's folder does not exist", [](TempDir& d) { return d / "missing/dest.mid"; },
-       "Unable to create file"},
+       "Unable to create file", ""},
       {"the destination is a folder",
        [](TempDir& d) {
          fs::create_directory(d / "folder.mid");
          return d / "folder.mid";
        },
-       "Unable to create file"},
+       "Unable to create file", ": Is a directory"},
       {"the destination's folder takes no files", [](TempDir&) { return std::string("/proc/dest.mid"); },
-       "Unable to create file"},
+       "Unable to create file", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -761,6 +762,12 @@ TEST(SaveFaults, DestinationProblems) {
     const std::vector<std::string> entries = dir.Entries();
     SaveAsTo(p, dest);
     ExpectFailedSave(p, dir, c.message, entries, dest, before);
+    // The second line names the file the save was refused for.
+    ASSERT_FALSE(p.responder.boxes.empty());
+    EXPECT_EQ(p.responder.boxes.back().detail.rfind(dest, 0), 0u) << p.responder.boxes.back().detail;
+    if (*c.reason) {
+      EXPECT_EQ(p.responder.boxes.back().detail, dest + c.reason);
+    }
     EXPECT_EQ(FileBytes(dir / "dest.mid"), before);
     EXPECT_FALSE(fs::exists("/proc/dest.mid"));
   }
