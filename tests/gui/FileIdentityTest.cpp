@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 
+#include "WithoutRootsRights.h"
 #include "CommandLine.h"
 #include "EditingSupport.h"
 #include "GuiSongs.h"
@@ -123,22 +124,6 @@ std::string SetAttribute(const std::string& path, const std::string& name, const
   if (::setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0) == 0) return {};
   return name + " cannot be set on " + path + ": " + std::strerror(errno);
 }
-
-// Root may write into any folder; for as long as this lives it may not, as any other user.
-class WithoutRootsRights {
-public:
-  WithoutRootsRights() {
-    syscall(SYS_capget, &header_, saved_);
-    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-    syscall(SYS_capset, &header_, lowered);
-  }
-  ~WithoutRootsRights() { syscall(SYS_capset, &header_, saved_); }
-
-private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-};
 
 // Where in-place saves keep their copies during a test, watched to be left empty.
 class CacheFolder {

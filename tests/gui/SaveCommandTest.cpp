@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "WithoutRootsRights.h"
 #include "EditingSupport.h"
 #include "GuiSongs.h"
 #include "MidiBytes.h"
@@ -82,22 +83,6 @@ void Retype(Program& p, int row, const std::string& text) {
   edit->SelectAll();
   p.Type(edit, text);
 }
-
-// Root may write into any folder; for as long as this lives it may not, as any other user.
-class WithoutRootsRights {
-public:
-  WithoutRootsRights() {
-    syscall(SYS_capget, &header_, saved_);
-    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-    syscall(SYS_capset, &header_, lowered);
-  }
-  ~WithoutRootsRights() { syscall(SYS_capset, &header_, saved_); }
-
-private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-};
 
 }  // namespace
 
@@ -319,7 +304,9 @@ TEST(SavePromptYes, AReadOnlySongAsksForANewName) {
     EXPECT_EQ(p.responder.fileDialogs.size(), readOnly ? 2u : 1u);
     const std::string written = readOnly ? dir.Path("copy.mid") : path;
     EXPECT_EQ(std::get<3>(Strings(ReadBack(written))[3]), "mine");
-    if (readOnly) EXPECT_EQ(FileBytes(path), original);
+    if (readOnly) {
+      EXPECT_EQ(FileBytes(path), original);
+    }
     EXPECT_EQ(fs::exists(dir.Path("copy.mid")), readOnly);
   }
 }
