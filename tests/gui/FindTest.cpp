@@ -248,7 +248,9 @@ TEST(Find, ReplacementsAreSavedInTheSongsEncoding) {
     p.responder.boxes.clear();
     p.Command(kSave);
     ASSERT_EQ(p.responder.boxes.size(), c.answer ? 1u : 0u);
-    if (c.answer) EXPECT_EQ(p.responder.boxes[0].caption, "Text Encoding");
+    if (c.answer) {
+      EXPECT_EQ(p.responder.boxes[0].caption, "Text Encoding");
+    }
     SongDocument saved;
     std::string message;
     ASSERT_TRUE(ReadSong(FileBytes(path), saved, &message)) << message;

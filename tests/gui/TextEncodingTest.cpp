@@ -76,8 +76,11 @@ TEST(TextEncoding, EachEncodingIsFoundShownAndWrittenBackInTheSong) {
     // Hebrew without vowel points reads the same in Windows-1255 and ISO-8859-8: either is right.
     const int checked = CheckedEncoding(p);
     ASSERT_GE(checked, 0);
-    if (checked != s.index)
-      for (const std::string& b : bytes) EXPECT_EQ(SongString(b, checked).Shown(), SongString(b, s.index).Shown());
+    if (checked != s.index) {
+      for (const std::string& b : bytes) {
+        EXPECT_EQ(SongString(b, checked).Shown(), SongString(b, s.index).Shown());
+      }
+    }
     EXPECT_TRUE(p.frame()->MenuItemChecked(CM_ENCODINGAUTO));
     for (size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(Lyric(p, static_cast<int>(i))->GetShownText(), s.lines[i]);
 
