@@ -16,6 +16,11 @@ std::string FormatMBC(MBC mbc)
     return text;
 }
 
+std::string FormatMBCPlain(MBC mbc)
+{
+    return std::to_string(mbc.m) + "/" + std::to_string(mbc.b) + "/" + std::to_string(mbc.c);
+}
+
 bool SongDocument::IsOpen() const { return !fileName.empty(); }
 
 void SongDocument::InsertRow(int n, MFRow row) { MFText.insert(MFText.begin() + n, std::move(row)); }

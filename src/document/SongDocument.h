@@ -42,10 +42,15 @@ struct MFRow {
     // Time-signature rows: the label's beats and note value. Track rows: num is the track's number.
     int32_t num = 0, den = 0;
     RowText text;  // text rows only
+
+    bool IsText() const { return Type != TRACKNUMTYPE && Type != TIMESIGTYPE; }  // a string's row
 };
 
 // The label text of a position, "%5d/%2d/%4d".
 std::string FormatMBC(MBC mbc);
+// The same without the padding that lines labels up, "1/3/0": where a position is read in a line of
+// text (a listing, a caption, a message).
+std::string FormatMBCPlain(MBC mbc);
 
 class SongDocument {
 public:

@@ -56,7 +56,7 @@ TFinder::TFinder(const FindQuery& query) : needleUtf8_(query.text), query_(query
 }
 
 bool TFinder::Searches(const MFRow& row) const {
-  if (row.Type == TRACKNUMTYPE || row.Type == TIMESIGTYPE) return false;
+  if (!row.IsText()) return false;
   return query_.type == 0 || row.Type == query_.type;
 }
 

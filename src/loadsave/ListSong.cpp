@@ -6,20 +6,6 @@
 #include "ReadSong.h"
 #include "SourceFile.h"
 
-namespace {
-
-// FormatMBC pads its numbers to line the labels up in the window; a line of a listing has no
-// columns to keep, and "1/3/0" is what a user types into grep.
-std::string Unpadded(const std::string& label) {
-  std::string s;
-  s.reserve(label.size());
-  for (char c : label)
-    if (c != ' ') s += c;
-  return s;
-}
-
-}  // namespace
-
 std::string EscapeListText(std::string_view utf8) {
   std::string s;
   s.reserve(utf8.size());
@@ -37,8 +23,9 @@ std::string EscapeListText(std::string_view utf8) {
 
 std::string ListLine(const MFRow& row) {
   if (row.Type == TRACKNUMTYPE) return TrackTitle(row);
-  std::string line = Unpadded(FormatMBC(row.position)) + '\t' + RowTypeText(row);
-  if (row.Type != TIMESIGTYPE) line += '\t' + EscapeListText(row.text.shown);
+  // A line of a listing has no columns to keep, and "1/3/0" is what a user types into grep.
+  std::string line = FormatMBCPlain(row.position) + '\t' + RowTypeText(row);
+  if (row.IsText()) line += '\t' + EscapeListText(row.text.shown);
   return line;
 }
 

@@ -77,14 +77,14 @@ void trackFinishHook() {
 void ReadStrings(SongDocument& doc) {
   std::vector<std::string> strings;
   for (const MFRow& row : doc.MFText)
-    if (row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE) strings.push_back(row.text.bytes);
+    if (row.IsText()) strings.push_back(row.text.bytes);
   const TSongEncoding judged = JudgeSongEncoding(strings);
   doc.detectedEncoding = judged.encoding;
   doc.encodingGuessed = judged.guessed;
   doc.songEncoding = doc.detectedEncoding;
   doc.automaticEncoding = true;
   for (MFRow& row : doc.MFText)
-    if (row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE) row.text = ReadRowText(std::move(row.text.bytes), doc.songEncoding);
+    if (row.IsText()) row.text = ReadRowText(std::move(row.text.bytes), doc.songEncoding);
 }
 
 struct HookCleaner {

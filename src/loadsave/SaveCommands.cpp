@@ -72,11 +72,10 @@ bool TMyWindow::ChooseSavingEncoding(int* encoding) {
   const MFRow& row = doc.Row(r);
   const int trackRow = doc.TrackRowOf(r);
   const int track = trackRow >= 0 ? doc.Row(trackRow).num : 0;
-  char code[16], at[40];
+  char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad.ch));
-  const MBC mbc = doc.ClicksToMBC(row.Time);
-  std::snprintf(at, sizeof at, "%d/%d/%d", mbc.m, mbc.b, mbc.c);
-  const std::string where = "Track " + std::to_string(track) + ", " + typeNames[row.Type & 0x0F] + " at " + at;
+  const std::string where = "Track " + std::to_string(track) + ", " + typeNames[row.Type & 0x0F] + " at " +
+                            FormatMBCPlain(doc.ClicksToMBC(row.Time));
   const std::string text = where + ": \"" + Preview(row.text.shown, 30) + "\"\n" +
                            "The character \"" + CharsToUtf8(std::u32string(1, bad.ch)) + "\" (" + code +
                            ") cannot be written in " + EncodingDisplayName(doc.songEncoding) +

@@ -275,6 +275,11 @@ MFRow TMyWindow::RemoveRow(int n) {
   return row;
 }
 
+void TMyWindow::ShowStringsAgain() {
+  for (const auto& [r, s] : shown_)
+    if (s.edit) s.edit->ShowRow(doc.Row(r).text);
+}
+
 void TMyWindow::RowChanged(int n) {
   if (TStrEdit* e = EditOf(n)) e->ShowRow(doc.Row(n).text);
 }
@@ -318,10 +323,9 @@ void TMyWindow::ScrollRowIntoView(int row) {
 
 void TMyWindow::EditLongString(int row) {
   const MFRow& r = doc.Row(row);
-  std::string position = FormatMBC(r.position);
-  position.erase(std::remove(position.begin(), position.end(), ' '), position.end());
   std::string text;
-  if (!RunTextEditor({this, std::string(typeNames[r.Type & 0x0F]) + " at " + position, r.text.shown}, &text) ||
+  if (!RunTextEditor({this, std::string(typeNames[r.Type & 0x0F]) + " at " + FormatMBCPlain(r.position), r.text.shown},
+                     &text) ||
       text == doc.Row(row).text.shown)
     return;
   // One step of its own: typing before or after it in the same string stays apart from it.

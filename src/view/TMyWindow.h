@@ -94,6 +94,7 @@ public:
   void PlaceTextRow(int n, MFRow row);
   MFRow RemoveRow(int n);  // takes row n out; the rows below it move up one
   void RowChanged(int n);  // shows row n's string again as the document has it
+  void ShowStringsAgain();  // every string on screen shown again as the document has it
   // Gives the row's control the focus, as a user chooses a row (a track's button checked), and
   // scrolls it into view. A time-signature row takes no focus.
   void FocusRow(int row);

@@ -55,9 +55,8 @@ void TMyWindow::SetSongEncoding(int encoding, bool automatic) {
   doc.songEncoding = encoding;
   doc.automaticEncoding = automatic;
   for (MFRow& row : doc.MFText)
-    if (row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE) RedecodeRow(row.text, encoding);
-  for (int r = 0; r < doc.numRows(); ++r)
-    if (EditOf(r)) RowChanged(r);
+    if (row.IsText()) RedecodeRow(row.text, encoding);
+  ShowStringsAgain();
   UpdateEncodingMenu();
 }
 
@@ -88,7 +87,7 @@ int TMyWindow::FindUnencodable(int encoding, SongString::Unencodable* bad) const
   std::string bytes;
   for (int r = 0; r < doc.numRows(); ++r) {
     const MFRow& row = doc.Row(r);
-    if (row.Type != TRACKNUMTYPE && row.Type != TIMESIGTYPE && !RowTextBytes(row.text, encoding, &bytes, bad)) return r;
+    if (row.IsText() && !RowTextBytes(row.text, encoding, &bytes, bad)) return r;
   }
   return doc.numRows();
 }
@@ -98,7 +97,7 @@ std::string TMyWindow::Unconverted() const {
   int count = 0, first = -1;
   for (int r = 0; r < doc.numRows(); ++r) {
     const MFRow& row = doc.Row(r);
-    if (row.Type == TRACKNUMTYPE || row.Type == TIMESIGTYPE || ConvertsTo(row.text, ENC_UTF8)) continue;
+    if (!row.IsText() || ConvertsTo(row.text, ENC_UTF8)) continue;
     if (first < 0) first = r;
     ++count;
   }
@@ -122,7 +121,7 @@ void TMyWindow::SongSavedIn(int encoding) {
   // next save has nothing to ask.
   std::string bytes;
   for (MFRow& row : doc.MFText) {
-    if (row.Type == TRACKNUMTYPE || row.Type == TIMESIGTYPE || !ConvertsTo(row.text, ENC_UTF8)) continue;
+    if (!row.IsText() || !ConvertsTo(row.text, ENC_UTF8)) continue;
     if (RowTextBytes(row.text, ENC_UTF8, &bytes, nullptr)) row.text = ReadRowText(bytes, ENC_UTF8);
   }
   doc.songEncoding = ENC_UTF8;
