@@ -60,14 +60,6 @@ std::string Lyric(const std::string& path) {
   return "(none)";
 }
 
-void Retype(Program& p, int row, const std::string& text) {
-  TStrEdit* edit = p.edit(row);
-  ASSERT_NE(edit, nullptr) << "row " << row << " has no string";
-  p.Focus(edit);
-  edit->SelectAll();
-  p.Type(edit, text);
-}
-
 std::map<std::string, std::string> Attributes(const std::string& path) {
   std::map<std::string, std::string> out;
   std::vector<char> names(65536);
@@ -214,7 +206,7 @@ TEST(FileIdentity, SaveKeepsOwnerGroupModeAttributesAndLinks) {
 
     Program p;
     p.Open(song);
-    Retype(p, 2, "mine");
+    p.Retype(2, "mine");
     {
       std::optional<WithoutRootsRights> lowered;
       if (c.readOnlyFolder) lowered.emplace();
@@ -240,7 +232,7 @@ TEST(FileIdentity, SaveKeepsOwnerGroupModeAttributesAndLinks) {
     EXPECT_TRUE(cache.Empty());
 
     // And the next save goes the same way; a shorter song leaves nothing of the longer one behind.
-    Retype(p, 2, "x");
+    p.Retype(2, "x");
     p.Command(kSave);
     EXPECT_EQ(Lyric(song), "x");
     ASSERT_TRUE(makeSongBytes(p.doc(), p.win()->WritingEncoding(), [](const char* m) { ADD_FAILURE() << m; }));
@@ -314,7 +306,7 @@ TEST(FileIdentity, FailurePartWayThroughARewriteInPlacePutsTheOldBytesBack) {
 
     Program p;
     p.Open(song);
-    Retype(p, 2, "a longer lyric than before");
+    p.Retype(2, "a longer lyric than before");
     SaveSeamsGuard guard;
     limit = c.failAfter == -2 ? static_cast<long>(old.size()) : c.failAfter;
     if (c.failAfter == -1) {
@@ -386,7 +378,7 @@ TEST(FilePaths, DotDotAfterASymbolicLinkGoesWhereTheSystemGoes) {
     c.open(p);
     ASSERT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
     EXPECT_EQ(p.doc().fileName, fs::canonical(meant).string());
-    Retype(p, 2, c.name);
+    p.Retype(2, c.name);
     p.Command(kSave);
     EXPECT_EQ(Lyric(meant), c.name);
     EXPECT_EQ(FileBytes(decoy), decoyBytes);
@@ -403,7 +395,7 @@ TEST(FilePaths, ANameThatIsNotUtf8OpensShowsAndSaves) {
   EXPECT_EQ(p.doc().fileName, song);
   const std::string title = p.frame()->Widget()->windowHandle()->title().toStdString();
   EXPECT_NE(title.find("caf\xEF\xBF\xBD \xEF\xBF\xBD.mid"), std::string::npos) << title;
-  Retype(p, 2, "saved");
+  p.Retype(2, "saved");
   p.Command(kSave);
   EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
   EXPECT_EQ(Lyric(song), "saved");

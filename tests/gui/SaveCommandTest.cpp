@@ -76,14 +76,6 @@ std::vector<std::tuple<int, uint32_t, int, std::string>> Strings(const EventLog&
 
 std::string ShownTitle(Program& p) { return p.frame()->Widget()->windowHandle()->title().toStdString(); }
 
-void Retype(Program& p, int row, const std::string& text) {
-  TStrEdit* edit = p.edit(row);
-  ASSERT_NE(edit, nullptr) << "row " << row << " has no string";
-  p.Focus(edit);
-  edit->SelectAll();
-  p.Type(edit, text);
-}
-
 }  // namespace
 
 TEST(Save, RoundsOfEditsAndSavesThenReopening) {
@@ -96,12 +88,12 @@ TEST(Save, RoundsOfEditsAndSavesThenReopening) {
   Program p;
   p.Open(path);
   // Round 1: a lyric changed, a marker inserted after "Verse" in measure 3, saved with Ctrl+S.
-  Retype(p, 6, "LA");
+  p.Retype(6, "LA");
   editing::SetMBC(p, 3, 1, 0);
   editing::ChooseRow(p, 3);
   p.Command(kInsertMarker);
   ASSERT_EQ(p.row(4).Type, 6);
-  Retype(p, 4, "Chorus");
+  p.Retype(4, "Chorus");
   ASSERT_EQ(ShownTitle(p), "Palimar: " + path + "*");
   QTest::keyClick(p.edit(4)->Widget(), Qt::Key_S, Qt::ControlModifier);
   ProcessEvents();
@@ -126,7 +118,7 @@ TEST(Save, RoundsOfEditsAndSavesThenReopening) {
   p.responder.boxAnswers = {IDYES};
   p.Command(kDelete);
   ASSERT_EQ(p.rows(), 8);
-  Retype(p, 4, "Coda");
+  p.Retype(4, "Coda");
   p.Command(kSave);
   EXPECT_EQ(p.responder.LastBoxText().rfind("OK to delete", 0), 0u) << "only Delete's question was asked";
   EXPECT_EQ(p.doc().modified, 0);
@@ -164,7 +156,7 @@ TEST(Save, RoundsOfEditsAndSavesThenReopening) {
     fresh.Click(fresh.edit(8));
     fresh.responder.boxAnswers = {IDYES};
     fresh.Command(kDelete);
-    Retype(fresh, 4, "Coda");
+    fresh.Retype(4, "Coda");
     fresh.Command(kSave);
     EXPECT_EQ(FileBytes(kept.Path("round1.mid")), FileBytes(path));
   }
@@ -182,7 +174,7 @@ TEST(Save, RefusesWithoutASongAndWritesAGoneFileAnew) {
   TempDir dir;
   const std::string path = dir.Write("song.mid", Song());
   p.Open(path);
-  Retype(p, 6, "lo");
+  p.Retype(6, "lo");
   fs::rename(path, dir.Path("moved.mid"));
   p.responder.boxes.clear();
   p.Command(kSave);
@@ -248,7 +240,7 @@ TEST(Save, FaultsLeaveTheSongFileWholeAndTheSongUnsaved) {
     const std::string path = dir.Write("song.mid", Song());
     Program p;
     p.Open(path);
-    Retype(p, 6, "mine");
+    p.Retype(6, "mine");
     SaveSeamsGuard guard;
     c.prepare(dir, p);
     const Bytes before = FileBytes(path);
@@ -289,7 +281,7 @@ TEST(SavePromptYes, AReadOnlySongAsksForANewName) {
     const Bytes original = FileBytes(path);
     Program p;
     p.Open(path);
-    Retype(p, 6, "mine");
+    p.Retype(6, "mine");
     if (readOnly) ::chmod(path.c_str(), 0444);
     p.responder.boxes.clear();
     p.responder.boxAnswers = {IDYES};

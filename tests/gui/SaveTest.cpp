@@ -109,17 +109,6 @@ void SaveAsTo(Program& p, const std::string& dest) {
   p.Command(kSaveAs);
 }
 
-void TypeInto(Program& p, int row, const std::string& text) {
-  TStrEdit* edit = p.edit(row);
-  ASSERT_NE(edit, nullptr) << "row " << row << " has no string";
-  p.Focus(edit);
-  edit->SelectAll();
-  if (text.empty())
-    p.Key(edit, Qt::Key_Backspace);
-  else
-    p.Type(edit, text);
-}
-
 TWindow* RunningStatusBox(Program& p) { return p.frame()->controlBar->ChildWithId(601); }
 
 // Puts a string row into the table at index, as the Insert command leaves one.
@@ -176,8 +165,8 @@ TEST(SaveMerge, TrackBodiesAfterEdits) {
       {"edited and emptied strings keep their places",
        Track().text(0, 3, "Old name").noteOn(0, 0, 60, 64).noteOn(96, 0, 62, 64).text(0, 5, "la").endOfTrack(),
        [](Program& p) {
-         TypeInto(p, 1, "New name");
-         TypeInto(p, 2, "");
+         p.Retype(1, "New name");
+         p.Retype(2, "");
        },
        Track().text(0, 3, "New name").noteOn(0, 0, 60, 64).running(96, 62, 64).meta(0, 5, {}).endOfTrack()},
       {"a deleted string's delta passes on to the next event",
@@ -476,7 +465,7 @@ TEST(SaveRoundTrip, EveryEventSurvivesAndEveryStringIsTheTables) {
                               Letters(p.bytes(r))};
         auto at = std::find(expected.events.begin(), expected.events.end(), old);
         ASSERT_NE(at, expected.events.end());
-        TypeInto(p, r, "edited " + std::to_string(r));
+        p.Retype(r, "edited " + std::to_string(r));
         at->data = Letters("edited " + std::to_string(r));
       }
       for (int t = 0; t < expected.tracks; ++t) {
@@ -505,7 +494,7 @@ TEST(SaveAs, TheNewFileBecomesTheSongsFile) {
   fs::create_directory(dir / "copies");
   Program p;
   p.Open(dir / "song.mid");
-  TypeInto(p, 1, "two");
+  p.Retype(1, "two");
   ASSERT_EQ(p.doc().modified, 1);
 
   SaveAsTo(p, dir / "copies/first.mid");
@@ -524,7 +513,7 @@ TEST(SaveAs, TheNewFileBecomesTheSongsFile) {
   EXPECT_EQ(RecentSongs().front(), dir / "copies/first.mid");
 
   // File > Save now writes the new file; the file the song came from keeps what it had.
-  TypeInto(p, 1, "three");
+  p.Retype(1, "three");
   p.Command(kSave);
   EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
   EXPECT_EQ(p.responder.fileDialogs.size(), 2u) << "Save asks for no name";
@@ -600,7 +589,7 @@ TEST(SaveAs, RefusesWithoutASongAndStopsOnCancel) {
   TempDir dir;
   WriteBytes(dir / "song.mid", Song({Track().text(0, 5, "one").endOfTrack()}));
   p.Open(dir / "song.mid");
-  TypeInto(p, 1, "two");
+  p.Retype(1, "two");
   p.responder.CancelFile();
   p.Focus(p.win());
   p.Command(kSaveAs);
@@ -687,14 +676,14 @@ TEST(SaveFaults, WriterFailingAfterNBytes) {
   WriteBytes(dir / "dest.mid", before);
   Program p;
   p.Open(dir / "song.mid");
-  TypeInto(p, 1, "Renamed");
+  p.Retype(1, "Renamed");
 
   // The full size of the new file, from a save that works.
   SaveAsTo(p, dir / "full.mid");
   const long size = static_cast<long>(FileBytes(dir / "full.mid").size());
   ASSERT_GT(size, 40);
   fs::remove(dir / "full.mid");
-  TypeInto(p, 1, "Renamed again");
+  p.Retype(1, "Renamed again");
 
   static long limit = 0;
   SaveSeamsGuard guard;
@@ -757,7 +746,7 @@ TEST(SaveFaults, DestinationProblems) {
     WriteBytes(dir / "dest.mid", before);
     Program p;
     p.Open(dir / "song.mid");
-    TypeInto(p, 1, "changed");
+    p.Retype(1, "changed");
     const std::string dest = c.prepare(dir);
     const std::vector<std::string> entries = dir.Entries();
     SaveAsTo(p, dest);
@@ -810,7 +799,7 @@ TEST(SaveFromMemory, TheSongFileChangedAfterOpenPlaysNoPart) {
     Program p;
     p.Open(dir / "song.mid");
     ASSERT_EQ(p.rows(), 5) << p.responder.LastBoxText();
-    TypeInto(p, 3, "ONE");
+    p.Retype(3, "ONE");
     InsertRow(p, 5, 5, 200, "new");
     const std::vector<RowSnapshot> rows = Rows(p);
     SaveAsTo(p, dir / "before.mid");
@@ -818,7 +807,7 @@ TEST(SaveFromMemory, TheSongFileChangedAfterOpenPlaysNoPart) {
     const Bytes expected = FileBytes(dir / "before.mid");
 
     c.change(dir);
-    TypeInto(p, 3, "ONE");  // unsaved again
+    p.Retype(3, "ONE");  // unsaved again
     SaveAsTo(p, dir / "after.mid");
     EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
     EXPECT_EQ(p.doc().modified, 0);
@@ -839,7 +828,7 @@ TEST(SaveFromMemory, TheSongsOwnFileCanBeWrittenThroughTheSavePath) {
   ::chmod((dir / "song.mid").c_str(), 0640);
   Program p;
   p.Open(dir / "song.mid");
-  TypeInto(p, 1, "two");
+  p.Retype(1, "two");
   ASSERT_TRUE(writeSong(p.win(), dir / "song.mid"));
   EXPECT_TRUE(p.responder.boxes.empty()) << p.responder.LastBoxText();
   EXPECT_EQ(FileBytes(dir / "song.mid"),
@@ -849,7 +838,7 @@ TEST(SaveFromMemory, TheSongsOwnFileCanBeWrittenThroughTheSavePath) {
   ASSERT_EQ(::stat((dir / "song.mid").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   // Again, with the file on disk now the new one: the held bytes are still the song.
-  TypeInto(p, 1, "three");
+  p.Retype(1, "three");
   ASSERT_TRUE(writeSong(p.win(), dir / "song.mid"));
   EXPECT_EQ(FileBytes(dir / "song.mid"),
             Song({Track().text(0, 5, "three").noteOn(0, 0, 60, 64).endOfTrack(96)}));
@@ -881,7 +870,7 @@ TEST(SaveFaults, TheSongsOwnFileIsNeverTheDestination) {
     WriteBytes(dir / "song.mid", song);
     Program p;
     p.Open(dir / "song.mid");
-    TypeInto(p, 1, "two");
+    p.Retype(1, "two");
     const std::string dest = c.prepare(dir);
     const std::vector<std::string> entries = dir.Entries();
     SaveAsTo(p, dest);
@@ -930,7 +919,7 @@ TEST(SavePrompt, ExitAndOpenAskFirst) {
     WriteBytes(dir / "other.mid", Song({Track().text(0, 5, "other").endOfTrack()}));
     Program p;
     p.Open(dir / "songs/tune.mid");
-    if (c.typed) TypeInto(p, 1, "two");
+    if (c.typed) p.Retype(1, "two");
     if (!c.ownFileWritable) fs::remove_all(dir.path() / "songs");
     p.responder.boxes.clear();
     p.responder.fileDialogs.clear();
@@ -1010,7 +999,7 @@ TEST(SavePrompt, YesAsksBeforeWritingOverAnotherProgramsChanges) {
     WriteBytes(dir / "tune.mid", Song({Track().text(0, 5, "one").endOfTrack()}));
     Program p;
     p.Open(dir / "tune.mid");
-    TypeInto(p, 1, "two");
+    p.Retype(1, "two");
     const Bytes theirs = Song({Track().text(0, 5, "theirs").text(0, 5, "more").endOfTrack()});
     WriteBytes(dir / "tune.mid", theirs);
     p.responder.boxes.clear();
@@ -1034,7 +1023,7 @@ TEST(SavePrompt, ClosingTheFrameAsksOnce) {
   WriteBytes(dir / "tune.mid", Song({Track().text(0, 5, "one").endOfTrack()}));
   Program p;
   p.Open(dir / "tune.mid");
-  TypeInto(p, 1, "two");
+  p.Retype(1, "two");
   p.responder.boxes.clear();
   p.responder.boxAnswers.push_back(IDCANCEL);
   p.frame()->Widget()->close();
@@ -1052,7 +1041,7 @@ TEST(SavePrompt, NamesTheSongWhole) {
   WriteBytes(path, Song({Track().text(0, 5, "one").endOfTrack()}));
   Program p;
   p.Open(path);
-  TypeInto(p, 1, "two");
+  p.Retype(1, "two");
   p.responder.boxAnswers.push_back(IDCANCEL);
   p.Command(1);
   ASSERT_EQ(p.responder.boxes.size(), 1u);
@@ -1120,7 +1109,7 @@ TEST(SaveKaraoke, StringsPastRowTwoHundredEditedInsertedDeletedAndUndone) {
   ASSERT_GT(SyllableRow(250), 200);
 
   // Edited: syllable 250 typed over.
-  TypeInto(p, SyllableRow(250), "EDITED");
+  p.Retype(SyllableRow(250), "EDITED");
   // Inserted: a Text string 100 clicks after syllable 280 (measure 37, beat 1), before syllable 281.
   editing::SetMBC(p, 37, 1, 100);
   editing::ChooseRow(p, SyllableRow(280));
@@ -1129,7 +1118,7 @@ TEST(SaveKaraoke, StringsPastRowTwoHundredEditedInsertedDeletedAndUndone) {
   ASSERT_EQ(p.rows(), karaoke::RowCount(kSyllables) + 1) << p.responder.LastBoxText();
   ASSERT_EQ(p.row(inserted).Type, 1);
   ASSERT_EQ(p.row(inserted).Time, SyllableTime(280) + 100);
-  TypeInto(p, inserted, "NEW");
+  p.Retype(inserted, "NEW");
   // Deleted: syllable 290, one row further down now.
   editing::ChooseRow(p, SyllableRow(290) + 1);
   p.responder.boxAnswers = {IDYES};
@@ -1143,7 +1132,7 @@ TEST(SaveKaraoke, StringsPastRowTwoHundredEditedInsertedDeletedAndUndone) {
   ASSERT_EQ(p.shown(SyllableRow(260)), Syllable(261));
   p.Command(CM_EDITUNDO);
   ASSERT_EQ(p.shown(SyllableRow(260)), Syllable(260));
-  TypeInto(p, SyllableRow(270), "oops");
+  p.Retype(SyllableRow(270), "oops");
   ASSERT_EQ(p.shown(SyllableRow(270)), "oops");
   p.Command(CM_EDITUNDO);
   ASSERT_EQ(p.shown(SyllableRow(270)), Syllable(270));

@@ -179,6 +179,18 @@ public:
     ProcessEvents();
   }
   void Enter(TWindow* w) { Key(w, Qt::Key_Return); }
+  // Replaces row r's string as a user does: into its edit, everything selected, the new text typed
+  // over it (an empty text: the selection erased).
+  void Retype(int r, const std::string& text) {
+    TStrEdit* e = edit(r);
+    ASSERT_NE(e, nullptr) << "row " << r << " has no string";
+    Focus(e);
+    e->SelectAll();
+    if (text.empty())
+      Key(e, Qt::Key_Backspace);
+    else
+      Type(e, text);
+  }
   void Click(TWindow* w) {
     QWidget* wd = w->Widget();
     QTest::mouseClick(wd, Qt::LeftButton, {}, QPoint(std::min(8, wd->width() / 2), wd->height() / 2));
