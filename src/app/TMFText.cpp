@@ -2,6 +2,7 @@
 
 #include "ControlBar.h"
 #include "Find.h"
+#include "KaraokeView.h"
 #include "Modal.h"
 #include "TMyWindow.h"
 
@@ -28,6 +29,8 @@ void TMFText::InitMainWindow() {
   bar->Insert(new TControlGadget(*new TMyCheckBox(bar, 601, "Save use running status", 0, 0, 200, 25)));
   frame->controlBar = bar;
   frame->Insert(*bar, TDecoratedFrame::Top);
+  // Along the bottom, in this order: the karaoke view's panel, the find bar.
+  client->karaoke = std::make_unique<TKaraokeView>(*client, *frame);
   client->finder = std::make_unique<TFindCommands>(*client, *frame);
 
   SetMainWindow(frame);

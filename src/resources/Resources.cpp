@@ -74,6 +74,8 @@ const TMenuTemplate kMenu1001 = {
             {"&Chinese Simplified (GB18030)", 1205, {}},
             {"Chinese &Traditional (Big5)", 1206, {}},
             {"&Korean (EUC-KR)", 1207, {}}}}}},
+        // The karaoke view's panel, shown or hidden; its check mark says which.
+        {"&Play", 0, {{"&Karaoke View", 410, {}, "F7"}}},
         {"&Help", 0, {{"How to &use Palimar", 501, {}, "F1"}, {"&About...", 502, {}}}},
     }};
 

@@ -5,6 +5,7 @@
 
 #include "Find.h"
 #include "Frame.h"
+#include "KaraokeView.h"
 #include "Modal.h"
 #include "ReadSong.h"
 #include "TMFText.h"
@@ -278,6 +279,7 @@ MFRow TMyWindow::RemoveRow(int n) {
 void TMyWindow::ShowStringsAgain() {
   for (const auto& [r, s] : shown_)
     if (s.edit) s.edit->ShowRow(doc.Row(r).text);
+  if (karaoke) karaoke->SongChanged();
 }
 
 void TMyWindow::RowChanged(int n) {
@@ -390,6 +392,8 @@ bool TMyWindow::MoveByKey(TWindow* from, int key, int modifiers) {
 void TMyWindow::HistoryChanged() {
   doc.modified = history.IsClean() ? 0 : 1;
   SyncModifiedMark();
+  // Every change of the song's rows passes through the history (or opens a new song, which empties it).
+  if (karaoke) karaoke->SongChanged();
   auto* frame = dynamic_cast<TFrameWindow*>(Parent);
   if (!frame) return;
   const bool canUndo = history.CanUndo(), canRedo = history.CanRedo();
@@ -417,6 +421,7 @@ void TMyWindow::SetupWindow() {
   }
   TWindow::SetupWindow();
   UpdateEncodingMenu();
+  if (karaoke) karaoke->SyncMenu();
   // However small the frame is made, two whole rows stay in sight.
   SetMinimumSize(0, 2 * ROWHEIGHT + 16);
   SetFocus();
@@ -435,6 +440,7 @@ bool TMyWindow::HoldFocusHWnd(TWindow* losing, TWindow* gaining) {
 void TMyWindow::EvChildFocused(TWindow* child) {
   // The keys go where the focus is: the user must see that row, whatever moved the focus there.
   ScrollRowIntoView(RowOfControl(child));
+  if (karaoke) karaoke->ShowChosenRow(RowOfControl(child));
 }
 
 bool TMyWindow::EvCommand(int id) {
@@ -461,6 +467,10 @@ bool TMyWindow::RunCommand(int id) {
       if (!finder) return false;
       if (id == CM_FIND || id == CM_REPLACE) finder->Find(id == CM_REPLACE);
       else finder->FindNext(id == CM_FINDNEXT);
+      return true;
+    case CM_KARAOKEVIEW:
+      if (!karaoke) return false;
+      karaoke->Toggle();
       return true;
     case 24351: case 24352: case 24353: case 24354: case 24355: case 24356: case 24357: case 24358:
       CmFileOpenRecent(id - 24351);

@@ -18,6 +18,7 @@
 
 class TWelcome;
 class TFindCommands;
+class TKaraokeView;
 
 constexpr int ROWHEIGHT = 30;   // pixels between rows, and one scroll unit
 constexpr int CM_EDITUNDO = 320, CM_EDITREDO = 321;  // Edit > Undo, Edit > Redo
@@ -59,6 +60,7 @@ public:
   THistory history;  // the steps of Edit > Undo and Edit > Redo; emptied when a song is loaded
   TGroupBox* trackGroup;  // the group of the track buttons
   std::unique_ptr<TFindCommands> finder;  // Edit > Find and Replace, and their bar; set by the shell
+  std::unique_ptr<TKaraokeView> karaoke;  // Play > Karaoke View and its panel; set by the shell
 
   // --- the song's text encoding: one for all its strings (the document's songEncoding)
   int WritingEncoding() const { return savingEncoding_ >= 0 ? savingEncoding_ : doc.songEncoding; }
