@@ -41,7 +41,7 @@ Seen Shown(Program& p) {
 
 }  // namespace
 
-TEST(KaraokeView, ShowsTheSungLineAndFollowsEveryChange) {
+TEST(KaraokePanel, ShowsTheSungLineAndFollowsEveryChange) {
   Program p;
   OpenSong(p, KaraokeSong());
   TKaraokeView& view = *p.win()->karaoke;
@@ -112,7 +112,7 @@ TEST(KaraokeView, ShowsTheSungLineAndFollowsEveryChange) {
 
 // Lyric events break at carriage returns and line feeds; a song without lyrics, or none open,
 // says so in the panel.
-TEST(KaraokeView, LyricEventsAndSongsWithout) {
+TEST(KaraokePanel, LyricEventsAndSongsWithout) {
   Program p;
   TKaraokeView& view = *p.win()->karaoke;
   p.Command(CM_KARAOKEVIEW);
