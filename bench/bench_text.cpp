@@ -29,13 +29,25 @@ std::string LongString(size_t size = 4096) {
   return s;
 }
 
+// Reading a string as opening a song does: the characters it shows.
 void BM_DecodeLongString(benchmark::State& state) {
   const std::string s = LongString(static_cast<size_t>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(DecodeText(EncodingName(kShiftJis), s));
+  for (auto _ : state) {
+    const SongString read(s, kShiftJis);
+    benchmark::DoNotOptimize(read.Shown().data());
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.size()));
 }
 // A lyric line, and a string of 4 MB (a song's whole text in one event).
 BENCHMARK(BM_DecodeLongString)->Arg(4096)->Arg(4 << 20)->Unit(benchmark::kMicrosecond);
+
+// Each character with the bytes it came from, which the first change of such a string reads.
+void BM_CharactersWithTheirBytes(benchmark::State& state) {
+  const std::string s = LongString(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(DecodeText(EncodingName(kShiftJis), s));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.size()));
+}
+BENCHMARK(BM_CharactersWithTheirBytes)->Arg(4 << 20)->Unit(benchmark::kMicrosecond);
 
 // Opening a song whose one string is 4 MB of Shift_JIS: the judgement reads it in every encoding.
 void BM_DetectLongString(benchmark::State& state) {

@@ -117,16 +117,23 @@ UConverter* ConverterFor(const std::string& encoding) {
   return it->second.get();
 }
 
+// The string goes to ICU in pieces of about this many bytes, each cut before a byte below 0x30, which
+// no offered encoding uses inside a character: every piece starts a character, and what a piece
+// gives (at most two UTF-16 units a byte) fits the buffers.
+constexpr size_t kPiece = 1 << 15;
+
+size_t PieceEnd(std::string_view bytes, size_t at) {
+  size_t cut = std::min(bytes.size(), at + kPiece);
+  while (cut < bytes.size() && static_cast<unsigned char>(bytes[cut]) >= 0x30) ++cut;
+  return cut;
+}
+
 // With part, the characters go to it piece by piece; without, they all stay in chars.
 bool DecodeWhole(const std::string& encoding, std::string_view bytes, std::vector<TDecodedChar>& chars,
                  const TDecodedPart* part) {
   UConverter* const converter = ConverterFor(encoding);
   if (!converter) return false;
   UErrorCode status = U_ZERO_ERROR;
-  // The string goes in pieces of about this many bytes, each cut before a byte below 0x30, which
-  // no offered encoding uses inside a character: every piece starts a character, and what a piece
-  // gives (at most two UTF-16 units a byte) fits the buffers.
-  constexpr size_t kPiece = 1 << 15;
   std::vector<UChar> units;
   std::vector<int32_t> offsets;
   // chars[group, ...) start at the same byte and wait for the next character to know their end.
@@ -149,8 +156,7 @@ bool DecodeWhole(const std::string& encoding, std::string_view bytes, std::vecto
   size_t at = 0;
   uint32_t lastBegin = 0;
   while (at < bytes.size()) {
-    size_t cut = std::min(bytes.size(), at + kPiece);
-    while (cut < bytes.size() && static_cast<unsigned char>(bytes[cut]) >= 0x30) ++cut;
+    const size_t cut = PieceEnd(bytes, at);
     const size_t room = 2 * (cut - at) + 8;
     if (units.size() < room) {
       units.resize(room);
@@ -186,6 +192,73 @@ bool DecodeWhole(const std::string& encoding, std::string_view bytes, std::vecto
   close(static_cast<uint32_t>(bytes.size()));
   pass();
   return true;
+}
+
+// The UTF-8 of a character past ASCII that is no surrogate.
+char* PutUtf8(char* o, char32_t c) {
+  if (c < 0x800) {
+    *o++ = static_cast<char>(0xC0 | (c >> 6));
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    *o++ = static_cast<char>(0xE0 | (c >> 12));
+    *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    *o++ = static_cast<char>(0xF0 | (c >> 18));
+    *o++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    *o++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    *o++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return o;
+}
+
+// Appends the UTF-8 of what the converter gave for a piece, each character the converter gives for
+// bytes it rejects (and each C1 control character, as IsSubstitute tells) as U+FFFD. False at a
+// character that only its bytes can tell a substitute or not (U+001A), or at a lone surrogate:
+// the caller then reads the string character by character.
+bool AppendUtf8(const UChar* units, size_t count, std::string* out, bool* invalid) {
+  const size_t used = out->size();
+  out->resize(used + 3 * count);  // at most three bytes a unit: a pair of units gives four
+  char* const start = out->data();
+  char* o = start + used;
+  for (size_t k = 0; k < count; ++k) {
+    char32_t c = units[k];
+    if (c < 0x80) {
+      if (c == 0x1A) return false;
+      *o++ = static_cast<char>(c);
+      continue;
+    }
+    if (U16_IS_SURROGATE(c)) {
+      if (!U16_IS_SURROGATE_LEAD(c) || k + 1 == count || !U16_IS_TRAIL(units[k + 1])) return false;
+      c = U16_GET_SUPPLEMENTARY(c, units[k + 1]);
+      ++k;
+    } else if (c <= 0x9F || c == U'\uFFFD') {
+      c = U'\uFFFD';
+      *invalid = true;
+    }
+    o = PutUtf8(o, c);
+  }
+  out->resize(static_cast<size_t>(o - start));
+  return true;
+}
+
+// Valid sequences are copied as they are; each byte that starts none is U+FFFD.
+std::string Utf8Shown(std::string_view bytes, bool* invalid) {
+  std::string out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    const size_t runStart = i;
+    size_t len;
+    while (i < bytes.size() && (len = Utf8SequenceAt(bytes, i)) != 0) i += len;
+    out.append(bytes.data() + runStart, i - runStart);
+    if (i < bytes.size()) {
+      out.append("\xEF\xBF\xBD");
+      *invalid = true;
+      ++i;
+    }
+  }
+  return out;
 }
 
 // The other encodings go through Qt's converters one byte at a time: a character comes out when
@@ -246,6 +319,38 @@ std::vector<TDecodedChar> DecodeText(const std::string& encoding, std::string_vi
   out.reserve(bytes.size());  // a character a byte at most, but for rare sequences
   if (DecodeWhole(encoding, bytes, out, nullptr)) return out;
   return DecodeStepwise(encoding, bytes);
+}
+
+std::string DecodeToUtf8(const std::string& encoding, std::string_view bytes, bool* invalid) {
+  *invalid = false;
+  if (IsUtf8Name(encoding)) return Utf8Shown(bytes, invalid);
+  std::string out;
+  if (UConverter* const converter = ConverterFor(encoding)) {
+    // Without offsets: ICU's loop that only converts, in the same pieces as DecodeWhole's.
+    out.reserve(3 * bytes.size());  // pages of it that are never written are never touched
+    std::vector<UChar> units;
+    bool read = true;
+    for (size_t at = 0; read && at < bytes.size();) {
+      const size_t cut = PieceEnd(bytes, at);
+      const size_t room = 2 * (cut - at) + 8;
+      if (units.size() < room) units.resize(room);
+      UChar* target = units.data();
+      const char* source = bytes.data() + at;
+      UErrorCode status = U_ZERO_ERROR;
+      ucnv_toUnicode(converter, &target, units.data() + room, &source, bytes.data() + cut, nullptr, true, &status);
+      read = U_SUCCESS(status) && AppendUtf8(units.data(), static_cast<size_t>(target - units.data()), &out, invalid);
+      at = cut;
+    }
+    if (read) return out;
+    out.clear();
+    *invalid = false;
+  }
+  std::u32string chars;
+  for (const TDecodedChar& c : DecodeText(encoding, bytes)) {
+    chars.push_back(c.ch);
+    *invalid = *invalid || c.invalid;
+  }
+  return CharsToUtf8(chars);
 }
 
 void DecodeTextInParts(const std::string& encoding, std::string_view bytes, const TDecodedPart& part) {

@@ -21,6 +21,11 @@ bool IsEncodingAvailable(const std::string& encoding);
 // their range (an empty string gives none).
 std::vector<TDecodedChar> DecodeText(const std::string& encoding, std::string_view bytes);
 
+// The same characters as UTF-8, with U+FFFD for bytes that stand for no character (*invalid then
+// tells there were some): what a string shows, read without a record per character, so that a
+// string of megabytes reads at the speed of the converter.
+std::string DecodeToUtf8(const std::string& encoding, std::string_view bytes, bool* invalid);
+
 // The same characters, given part after part in order, for a reader that needs no list of them all
 // (judging the encoding of a string of megabytes).
 using TDecodedPart = std::function<void(const TDecodedChar* chars, size_t count)>;

@@ -1,6 +1,7 @@
 #include "SongString.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "Encodings.h"
 
@@ -17,17 +18,28 @@ SongString::SongString(std::string bytes, int encoding) : bytes_(std::move(bytes
 
 void SongString::Decode(int encoding) {
   encoding_ = encoding;
-  chars_ = DecodeText(EncodingName(encoding), bytes_);
+  shown_ = DecodeToUtf8(EncodingName(encoding), bytes_, &invalid_);
+  // In UTF-8 only U+0000 has a zero byte; memchr finds them at the speed of memory.
+  char* const end = shown_.data() + shown_.size();
+  for (char* zero = shown_.data(); (zero = static_cast<char*>(std::memchr(zero, 0, static_cast<size_t>(end - zero))));)
+    *zero++ = ' ';
+  charsRead_ = false;
+  chars_.clear();
   shownChars_.clear();
-  for (const TDecodedChar& c : chars_) shownChars_.push_back(c.ch == 0 ? U' ' : c.ch);
-  shown_ = CharsToUtf8(shownChars_);
 }
 
-bool SongString::HasInvalidBytes() const {
-  for (const TDecodedChar& c : chars_)
-    if (c.invalid) return true;
-  return false;
+const std::vector<TDecodedChar>& SongString::Chars() const {
+  if (!charsRead_) {
+    chars_ = DecodeText(EncodingName(encoding_), bytes_);
+    shownChars_.clear();
+    shownChars_.reserve(chars_.size());
+    for (const TDecodedChar& c : chars_) shownChars_.push_back(c.ch == 0 ? U' ' : c.ch);
+    charsRead_ = true;
+  }
+  return chars_;
 }
+
+bool SongString::HasInvalidBytes() const { return invalid_; }
 
 bool SongString::BytesFor(const std::string& shown, int encoding, std::string* out, Unencodable* bad) const {
   const bool sameEncoding = encoding == encoding_;
@@ -35,6 +47,7 @@ bool SongString::BytesFor(const std::string& shown, int encoding, std::string* o
     *out = bytes_;
     return true;
   }
+  const std::vector<TDecodedChar>& chars = Chars();
   const std::u32string now = Utf8ToChars(shown);
   const std::u32string& was = shownChars_;
   const size_t n = was.size(), m = now.size();
@@ -45,7 +58,7 @@ bool SongString::BytesFor(const std::string& shown, int encoding, std::string* o
   size_t s = 0;
   while (s < n - p && s < m - p && was[n - 1 - s] == now[m - 1 - s]) ++s;
   // Characters that came out of the same bytes are kept or replaced together.
-  auto sharesBytes = [this](size_t k) { return k > 0 && k < chars_.size() && chars_[k - 1].end > chars_[k].begin; };
+  auto sharesBytes = [&chars](size_t k) { return k > 0 && k < chars.size() && chars[k - 1].end > chars[k].begin; };
   while (sharesBytes(p)) --p;
   while (s > 0 && sharesBytes(n - s)) --s;
 
@@ -60,7 +73,7 @@ bool SongString::BytesFor(const std::string& shown, int encoding, std::string* o
   auto keep = [&](size_t from, size_t to, size_t shift) {
     if (from >= to) return true;
     if (sameEncoding) {
-      result.append(bytes_, chars_[from].begin, chars_[to - 1].end - chars_[from].begin);
+      result.append(bytes_, chars[from].begin, chars[to - 1].end - chars[from].begin);
       return true;
     }
     std::u32string run;
@@ -71,14 +84,14 @@ bool SongString::BytesFor(const std::string& shown, int encoding, std::string* o
       return true;
     };
     for (size_t k = from; k < to; ++k) {
-      const TDecodedChar& c = chars_[k];
+      const TDecodedChar& c = chars[k];
       if (!c.invalid) {
         if (run.empty()) runStart = k;
         run.push_back(c.ch);
         continue;
       }
       if (!flush()) return false;
-      if (k == from || chars_[k - 1].begin != c.begin) result.append(bytes_, c.begin, c.end - c.begin);
+      if (k == from || chars[k - 1].begin != c.begin) result.append(bytes_, c.begin, c.end - c.begin);
     }
     return flush();
   };
@@ -91,6 +104,7 @@ bool SongString::BytesFor(const std::string& shown, int encoding, std::string* o
 }
 
 std::string SongString::ShownIn(const std::string& shown, int encoding) const {
+  const std::vector<TDecodedChar>& chars = Chars();
   const std::u32string now = Utf8ToChars(shown);
   const std::u32string& was = shownChars_;
   const size_t n = was.size(), m = now.size();
@@ -132,7 +146,7 @@ std::string SongString::ShownIn(const std::string& shown, int encoding) const {
     }
     size_t j = i + 1;
     while (j < m && keptFrom[j] != n && keptFrom[j] == keptFrom[j - 1] + 1) ++j;
-    const uint32_t from = chars_[keptFrom[i]].begin, to = chars_[keptFrom[j - 1]].end;
+    const uint32_t from = chars[keptFrom[i]].begin, to = chars[keptFrom[j - 1]].end;
     for (const TDecodedChar& c : again)
       if (c.begin >= from && c.end <= to) out.push_back(c.ch == 0 ? U' ' : c.ch);
     i = j;

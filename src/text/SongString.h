@@ -34,9 +34,15 @@ public:
   std::string ShownIn(const std::string& shown, int encoding) const;
 
 private:
+  // Each character with its bytes, read the first time a change asks for them: reading a string
+  // for showing does without a record per character.
+  const std::vector<TDecodedChar>& Chars() const;
+
   std::string bytes_;
   int encoding_;
-  std::vector<TDecodedChar> chars_;
-  std::u32string shownChars_;  // one per element of chars_
   std::string shown_;
+  bool invalid_ = false;
+  mutable bool charsRead_ = false;
+  mutable std::vector<TDecodedChar> chars_;
+  mutable std::u32string shownChars_;  // one per element of chars_
 };

@@ -203,6 +203,23 @@ TEST(SongString, ACharacterTheEncodingCannotHoldIsNamedNotDropped) {
   EXPECT_EQ(out, "【サイト😀名】");
 }
 
+TEST(SongString, InALongStringAByteThatStandsForNothingKeepsItsBytesAndItsPlace) {
+  std::string text, kana;  // さくら in UTF-8 and in Shift_JIS, longer than the converter reads at once
+  while (kana.size() < 100000) {
+    text += "さくら さくら";
+    kana += lyrics::Encode("Shift_JIS", "さくら さくら");
+  }
+  const std::string bytes = kana + "\x81 " + kana;
+  const SongString s(bytes, 2);
+  EXPECT_EQ(s.Shown(), text + "\xEF\xBF\xBD " + text);
+  EXPECT_TRUE(s.HasInvalidBytes());
+  std::string out;
+  ASSERT_TRUE(s.BytesFor("あ" + s.Shown(), 2, &out, nullptr));
+  EXPECT_EQ(out, "\x82\xa0" + bytes);
+  ASSERT_TRUE(s.BytesFor(s.Shown() + "あ", ENC_UTF8, &out, nullptr));
+  EXPECT_EQ(out, text + "\x81 " + text + "あ");
+}
+
 TEST(SongString, ReadInAnotherEncodingTheCharactersChangeAndTheBytesStay) {
   SongString s(kSiteNameSjis + "\x81 ", ENC_WINDOWS1252);
   EXPECT_EQ(s.Shown(), "\xEF\xBF\xBDyƒTƒCƒg–¼\xEF\xBF\xBDz\xEF\xBF\xBD ");
@@ -301,6 +318,31 @@ TEST(TextCodec, EveryCharacterKnowsItsBytesAndTheCharactersAreWhatTheConverterRe
         ASSERT_TRUE(parts[i].ch == chars[i].ch && parts[i].begin == chars[i].begin && parts[i].end == chars[i].end &&
                     parts[i].invalid == chars[i].invalid)
             << i;
+    }
+  }
+}
+
+TEST(TextCodec, ReadForShowingAStringGivesTheCharactersReadOneByOne) {
+  std::vector<std::string> material = ReadingMaterial();
+  // Strings longer than a piece of the converter's with a byte that stands for nothing, a zero byte
+  // or a C1 byte in the middle, and one ending in a lead byte.
+  std::string kana;
+  while (kana.size() < 50000) kana += lyrics::Encode("Shift_JIS", "さくら さくら");
+  for (const std::string& odd : {std::string("\x81 "), std::string(1, '\0'), std::string("\x80\xFF"), std::string("\x1A")})
+    material.push_back(kana + odd + kana);
+  material.push_back(kana + "\x82");
+  for (int e = 0; e < EncodingCount(); ++e) {
+    SCOPED_TRACE(EncodingName(e));
+    for (const std::string& bytes : material) {
+      std::u32string chars;
+      bool invalid = false;
+      for (const TDecodedChar& c : DecodeText(EncodingName(e), bytes)) {
+        chars.push_back(c.ch);
+        invalid = invalid || c.invalid;
+      }
+      bool shownInvalid = !invalid;
+      ASSERT_EQ(DecodeToUtf8(EncodingName(e), bytes, &shownInvalid), CharsToUtf8(chars)) << bytes.size();
+      EXPECT_EQ(shownInvalid, invalid) << bytes.size();
     }
   }
 }
