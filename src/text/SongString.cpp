@@ -19,7 +19,7 @@ void SongString::Decode(int encoding) {
   encoding_ = encoding;
   chars_ = DecodeText(EncodingName(encoding), bytes_);
   shownChars_.clear();
-  for (const TDecodedChar& c : chars_) shownChars_.push_back(c.ch == 0 ? U' ' : c.ch);
+  for (const TDecodedChar& c : chars_) shownChars_.push_back(c.ch);
   shown_ = CharsToUtf8(shownChars_);
 }
 
@@ -134,7 +134,7 @@ std::string SongString::ShownIn(const std::string& shown, int encoding) const {
     while (j < m && keptFrom[j] != n && keptFrom[j] == keptFrom[j - 1] + 1) ++j;
     const uint32_t from = chars_[keptFrom[i]].begin, to = chars_[keptFrom[j - 1]].end;
     for (const TDecodedChar& c : again)
-      if (c.begin >= from && c.end <= to) out.push_back(c.ch == 0 ? U' ' : c.ch);
+      if (c.begin >= from && c.end <= to) out.push_back(c.ch);
     i = j;
   }
   return CharsToUtf8(out);
