@@ -507,6 +507,37 @@ bool OfferKeyToParent(TWindow* owner, QEvent* e) {
   return true;
 }
 
+// Remembers the marks to colour, and false while an input method is composing: its text in the
+// edit is drawn with the input method's own formats until it is done.
+bool MarksToColour(QLineEdit* le, const std::vector<bool>& marked);
+
+// Marks are drawn in a colour of their own on a tint, so that none passes for a typed character.
+// A line edit takes formats for parts of its text only as an input method's (relative to the caret).
+void ColourMarks(QLineEdit* le, const std::vector<bool>& marked) {
+  if (!MarksToColour(le, marked)) return;
+  QTextCharFormat format;
+  format.setForeground(QColor(0, 110, 170));
+  format.setBackground(QColor(216, 230, 244));
+  QList<QInputMethodEvent::Attribute> attributes;
+  const int caret = le->cursorPosition();
+  for (size_t i = 0; i < marked.size();) {
+    if (!marked[i]) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < marked.size() && marked[j]) ++j;
+    attributes.append({QInputMethodEvent::TextFormat, static_cast<int>(i) - caret, static_cast<int>(j - i), format});
+    i = j;
+  }
+  QInputMethodEvent event(QString(), attributes);
+  // A read-only line edit turns input methods away.
+  const bool readOnly = le->isReadOnly();
+  if (readOnly) le->setReadOnly(false);
+  QCoreApplication::sendEvent(le, &event);
+  if (readOnly) le->setReadOnly(true);
+}
+
 class PLineEdit : public QLineEdit {
 public:
   PLineEdit(TEdit* owner, QWidget* parent) : QLineEdit(parent), owner_(owner) {}
@@ -551,6 +582,13 @@ protected:
     owner_->EvChar(ch, e->count(), 0);
     current_ = saved;
   }
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    const bool was = composing_;
+    composing_ = !e->preeditString().isEmpty();
+    QLineEdit::inputMethodEvent(e);
+    // Composing given up, nothing typed: the marks take their colours back.
+    if (was && !composing_ && owner_->ShowsMarks()) ColourMarks(this, marked_);
+  }
   void contextMenuEvent(QContextMenuEvent* e) override {
     std::unique_ptr<QMenu> menu(createStandardContextMenu());
     if (owner_->ShowsMarks())
@@ -568,8 +606,17 @@ protected:
   }
 
 private:
+  friend bool MarksToColour(QLineEdit* le, const std::vector<bool>& marked);
   TEdit* owner_;
+  bool composing_ = false;
+  std::vector<bool> marked_;
 };
+
+bool MarksToColour(QLineEdit* le, const std::vector<bool>& marked) {
+  auto* edit = static_cast<PLineEdit*>(le);
+  if (&edit->marked_ != &marked) edit->marked_ = marked;
+  return !edit->composing_;
+}
 
 TEdit::TEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h, int)
     : TControl(parent, id, text, x, y, w, h) {
@@ -641,32 +688,6 @@ TCaretState CaretStateOf(const QLineEdit* le) {
   const int start = le->selectionStart();
   return {static_cast<size_t>(le->cursorPosition()), static_cast<size_t>(std::max(start, 0)),
           static_cast<size_t>(start < 0 ? 0 : le->selectionLength())};
-}
-
-// Marks are drawn in a colour of their own on a tint, so that none passes for a typed character.
-// A line edit takes formats for parts of its text only as an input method's (relative to the caret).
-void ColourMarks(QLineEdit* le, const std::vector<bool>& marked) {
-  QTextCharFormat format;
-  format.setForeground(QColor(0, 110, 170));
-  format.setBackground(QColor(216, 230, 244));
-  QList<QInputMethodEvent::Attribute> attributes;
-  const int caret = le->cursorPosition();
-  for (size_t i = 0; i < marked.size();) {
-    if (!marked[i]) {
-      ++i;
-      continue;
-    }
-    size_t j = i;
-    while (j < marked.size() && marked[j]) ++j;
-    attributes.append({QInputMethodEvent::TextFormat, static_cast<int>(i) - caret, static_cast<int>(j - i), format});
-    i = j;
-  }
-  QInputMethodEvent event(QString(), attributes);
-  // A read-only line edit turns input methods away.
-  const bool readOnly = le->isReadOnly();
-  if (readOnly) le->setReadOnly(false);
-  QCoreApplication::sendEvent(le, &event);
-  if (readOnly) le->setReadOnly(true);
 }
 
 }  // namespace

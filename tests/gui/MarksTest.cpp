@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <fstream>
 #include <iterator>
@@ -281,6 +282,33 @@ TEST(Marks, AZeroByteShowsAMarkAndIsWrittenBack) {
   PressKey(p, second, Qt::Key_End);
   PressKey(p, second, Qt::Key_Backspace);
   EXPECT_EQ(SavedStrings(p, path)[2], "ab");
+}
+
+TEST(Marks, AnInputMethodComposesBesideTheMarks) {
+  const std::string path = WriteSong(LyricSong({"la\r"}), "compose.mid");
+  Program p;
+  OpenSong(p, path);
+  TStrEdit* e = p.edit(1);
+  p.Focus(e);
+  PressKey(p, e, Qt::Key_End);
+  auto send = [&](const QString& preedit, const QString& commit) {
+    QInputMethodEvent event(preedit, {});
+    event.setCommitString(commit);
+    QApplication::sendEvent(e->Widget(), &event);
+    ProcessEvents();
+  };
+  send(QString::fromUtf8("\u304b"), "");  // composing: nothing typed yet
+  EXPECT_EQ(p.shown(1), "la\r");
+  send(QString::fromUtf8("\u3054"), QString::fromUtf8("\u65e5"));  // one character typed, the next composing
+  EXPECT_EQ(p.shown(1), "la\r\u65e5");
+  send("", QString::fromUtf8("\u8a9e"));
+  EXPECT_EQ(p.shown(1), "la\r\u65e5\u8a9e");
+  EXPECT_EQ(Seen(e), "la\u21B5\u65e5\u8a9e");
+  EXPECT_GT(TintedPixels(e), 0) << "the mark keeps its colours once composing is done";
+  send(QString::fromUtf8("\u304b"), "");
+  send("", "");  // given up
+  EXPECT_EQ(p.shown(1), "la\r\u65e5\u8a9e");
+  EXPECT_GT(TintedPixels(e), 0);
 }
 
 TEST(Marks, CopiedMarksPasteAsTheirCharacters) {
