@@ -37,7 +37,7 @@ void TMyWindow::CmDelete() {
   }
 
   const std::string question = std::string("OK to delete ") + typeNames[row.Type] + " " +
-                               FirstChars(row.text.shown, kPreviewChars) + "...";
+                               WithMarks(FirstChars(row.text.shown, kPreviewChars)) + "...";
   if (MessageBox(question, "Delete string", MB_YESNO | MB_ICONQUESTION) != IDYES) return;
 
   history.Push(std::make_unique<TDeleteStep>(*this, f));

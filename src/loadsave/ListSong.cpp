@@ -15,6 +15,7 @@ std::string EscapeListText(std::string_view utf8) {
       case '\n': s += "\\n"; break;
       case '\r': s += "\\r"; break;
       case '\\': s += "\\\\"; break;
+      case '\0': s += "\\0"; break;
       default: s += c;
     }
   }

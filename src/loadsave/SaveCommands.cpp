@@ -76,7 +76,7 @@ bool TMyWindow::ChooseSavingEncoding(int* encoding) {
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(bad.ch));
   const std::string where = "Track " + std::to_string(track) + ", " + typeNames[row.Type & 0x0F] + " at " +
                             FormatMBCPlain(doc.ClicksToMBC(row.Time));
-  const std::string text = where + ": \"" + Preview(row.text.shown, 30) + "\"\n" +
+  const std::string text = where + ": \"" + WithMarks(Preview(row.text.shown, 30)) + "\"\n" +
                            "The character \"" + CharsToUtf8(std::u32string(1, bad.ch)) + "\" (" + code +
                            ") cannot be written in " + EncodingDisplayName(doc.songEncoding) +
                            ", the song's encoding.\n\n" +

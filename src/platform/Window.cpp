@@ -3,17 +3,22 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextCharFormat>
 #include <QTimer>
 #include <QValidator>
 #include <QResizeEvent>
@@ -502,6 +507,37 @@ bool OfferKeyToParent(TWindow* owner, QEvent* e) {
   return true;
 }
 
+// Remembers the marks to colour, and false while an input method is composing: its text in the
+// edit is drawn with the input method's own formats until it is done.
+bool MarksToColour(QLineEdit* le, const std::vector<bool>& marked);
+
+// Marks are drawn in a colour of their own on a tint, so that none passes for a typed character.
+// A line edit takes formats for parts of its text only as an input method's (relative to the caret).
+void ColourMarks(QLineEdit* le, const std::vector<bool>& marked) {
+  if (!MarksToColour(le, marked)) return;
+  QTextCharFormat format;
+  format.setForeground(QColor(0, 110, 170));
+  format.setBackground(QColor(216, 230, 244));
+  QList<QInputMethodEvent::Attribute> attributes;
+  const int caret = le->cursorPosition();
+  for (size_t i = 0; i < marked.size();) {
+    if (!marked[i]) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    while (j < marked.size() && marked[j]) ++j;
+    attributes.append({QInputMethodEvent::TextFormat, static_cast<int>(i) - caret, static_cast<int>(j - i), format});
+    i = j;
+  }
+  QInputMethodEvent event(QString(), attributes);
+  // A read-only line edit turns input methods away.
+  const bool readOnly = le->isReadOnly();
+  if (readOnly) le->setReadOnly(false);
+  QCoreApplication::sendEvent(le, &event);
+  if (readOnly) le->setReadOnly(true);
+}
+
 class PLineEdit : public QLineEdit {
 public:
   PLineEdit(TEdit* owner, QWidget* parent) : QLineEdit(parent), owner_(owner) {}
@@ -527,6 +563,11 @@ protected:
       e->ignore();
       return;
     }
+    if (owner_->ShowsMarks() && (e->matches(QKeySequence::Copy) || e->matches(QKeySequence::Cut))) {
+      owner_->CopySelection();
+      if (e->matches(QKeySequence::Cut) && !isReadOnly()) del();
+      return;
+    }
     int ch = 0;
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ch = 13;
     else if (!e->text().isEmpty() && e->text()[0].unicode() >= 0x20 &&
@@ -541,10 +582,41 @@ protected:
     owner_->EvChar(ch, e->count(), 0);
     current_ = saved;
   }
+  void inputMethodEvent(QInputMethodEvent* e) override {
+    const bool was = composing_;
+    composing_ = !e->preeditString().isEmpty();
+    QLineEdit::inputMethodEvent(e);
+    // Composing given up, nothing typed: the marks take their colours back.
+    if (was && !composing_ && owner_->ShowsMarks()) ColourMarks(this, marked_);
+  }
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    if (owner_->ShowsMarks())
+      for (QAction* a : menu->actions()) {
+        // Copy and Cut take the characters the marks stand for, as the keys do.
+        const bool cut = a->objectName() == QLatin1String("edit-cut");
+        if (!cut && a->objectName() != QLatin1String("edit-copy")) continue;
+        a->disconnect();
+        connect(a, &QAction::triggered, this, [this, cut] {
+          owner_->CopySelection();
+          if (cut && !isReadOnly()) del();
+        });
+      }
+    menu->exec(e->globalPos());
+  }
 
 private:
+  friend bool MarksToColour(QLineEdit* le, const std::vector<bool>& marked);
   TEdit* owner_;
+  bool composing_ = false;
+  std::vector<bool> marked_;
 };
+
+bool MarksToColour(QLineEdit* le, const std::vector<bool>& marked) {
+  auto* edit = static_cast<PLineEdit*>(le);
+  if (&edit->marked_ != &marked) edit->marked_ = marked;
+  return !edit->composing_;
+}
 
 TEdit::TEdit(TWindow* parent, int id, const std::string& text, int x, int y, int w, int h, int)
     : TControl(parent, id, text, x, y, w, h) {
@@ -568,7 +640,15 @@ QWidget* TEdit::MakeWidget(QWidget* parentWidget) {
   le->setCursorPosition(0);
   le->setFocusPolicy((Attr.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
   if (validator_) le->setValidator(new QtRangeValidator(validator_.get(), le));
+  if (marks_) {
+    real_ = FromUtf8(title_).toStdU16String();
+    ShowMarked(true);
+  }
+  QObject::connect(le, &QLineEdit::cursorPositionChanged, le, [this] { NoteCaret(); });
+  QObject::connect(le, &QLineEdit::selectionChanged, le, [this] { NoteCaret(); });
+  QObject::connect(le, &QLineEdit::textChanged, le, [this] { TakeShownChange(); });
   QObject::connect(le, &QLineEdit::textEdited, le, [this] {
+    TakeShownChange();
     edited_ = true;
     EvUpdate();
     if (Parent) Parent->EvChildNotify(GetId(), EN_UPDATE);
@@ -588,13 +668,101 @@ void TEdit::SetEditedText(const std::string& text) {
 
 void TEdit::SetShownText(const std::string& text) {
   title_ = text;
-  if (auto* le = qobject_cast<QLineEdit*>(Widget())) {
+  auto* le = qobject_cast<QLineEdit*>(Widget());
+  if (le && marks_) {
+    real_ = FromUtf8(text).toStdU16String();
+    ShowMarked(true);
+  } else if (le) {
     le->setText(FromUtf8(text));
     le->setCursorPosition(0);
   }
 }
 
 std::string TEdit::GetWindowText() const { return GetShownText(); }
+
+// ---- marks
+
+namespace {
+
+TCaretState CaretStateOf(const QLineEdit* le) {
+  const int start = le->selectionStart();
+  return {static_cast<size_t>(le->cursorPosition()), static_cast<size_t>(std::max(start, 0)),
+          static_cast<size_t>(start < 0 ? 0 : le->selectionLength())};
+}
+
+}  // namespace
+
+void TEdit::ShowMarked(bool caretToStart) {
+  auto* le = qobject_cast<QLineEdit*>(Widget());
+  if (!le) return;
+  std::vector<bool> marked;
+  const std::u16string shown = ShowMarks(real_, &marked);
+  const QString text = QString::fromStdU16String(shown);
+  if (le->text() != text || caretToStart) {
+    const TCaretState at = CaretStateOf(le);
+    seen_ = shown;  // no change of the user's for TakeShownChange
+    le->setText(text);
+    if (caretToStart) {
+      le->setCursorPosition(0);
+    } else if (at.selectionLength > 0) {
+      // A mark is one character as its character was: the selection stays where it was.
+      const int start = static_cast<int>(at.selectionStart), length = static_cast<int>(at.selectionLength);
+      if (at.caret == at.selectionStart) le->setSelection(start + length, -length);
+      else le->setSelection(start, length);
+    } else {
+      le->setCursorPosition(static_cast<int>(at.caret));
+    }
+  }
+  seen_ = shown;
+  ColourMarks(le, marked);
+  seenCaret_ = CaretStateOf(le);
+}
+
+void TEdit::TakeShownChange() {
+  auto* le = qobject_cast<QLineEdit*>(Widget());
+  if (!marks_ || !le) return;
+  const std::u16string now = le->text().toStdU16String();
+  if (now == seen_) return;
+  real_ = ApplyShownChange(real_, now, FindShownChange(seen_, now, seenCaret_, static_cast<size_t>(le->cursorPosition())));
+  ShowMarked(false);
+}
+
+void TEdit::NoteCaret() {
+  auto* le = qobject_cast<QLineEdit*>(Widget());
+  // While the text shown has changed and the change is not yet taken, the caret stays as it was
+  // before the change: that is what tells which characters went.
+  if (marks_ && le && le->text().size() == static_cast<qsizetype>(seen_.size()) && le->text().toStdU16String() == seen_)
+    seenCaret_ = CaretStateOf(le);
+}
+
+void TEdit::TypeText(const std::string& text) {
+  auto* le = qobject_cast<QLineEdit*>(Widget());
+  if (!le || le->isReadOnly()) return;
+  if (!marks_) {
+    le->insert(FromUtf8(text));
+  } else {
+    TakeShownChange();
+    const TCaretState at = CaretStateOf(le);
+    const size_t from = at.selectionLength > 0 ? at.selectionStart : at.caret;
+    const size_t to = from + at.selectionLength;
+    const std::u16string typed = FromUtf8(text).toStdU16String();
+    real_ = real_.substr(0, from) + typed + real_.substr(std::min(to, real_.size()));
+    ShowMarked(false);
+    le->setCursorPosition(static_cast<int>(from + typed.size()));
+  }
+  edited_ = true;
+  EvUpdate();
+  if (Parent) Parent->EvChildNotify(GetId(), EN_UPDATE);
+}
+
+void TEdit::CopySelection() const {
+  auto* le = qobject_cast<QLineEdit*>(Widget());
+  if (!le || !le->hasSelectedText()) return;
+  const TCaretState at = CaretStateOf(le);
+  const std::u16string& source = marks_ ? real_ : le->text().toStdU16String();
+  QGuiApplication::clipboard()->setText(
+      QString::fromStdU16String(source.substr(std::min(at.selectionStart, source.size()), at.selectionLength)));
+}
 
 void TEdit::EvChar(int ch, int, int) {
   auto* le = static_cast<PLineEdit*>(qobject_cast<QLineEdit*>(Widget()));
@@ -634,7 +802,8 @@ void TEdit::SetCaretPosition(int position) {
 bool TEdit::IsValid() const { return !validator_ || validator_->IsValid(GetWindowText()); }
 
 std::string TEdit::GetShownText() const {
-  if (auto* le = qobject_cast<QLineEdit*>(Widget())) return ToUtf8(le->text());
+  if (auto* le = qobject_cast<QLineEdit*>(Widget()))
+    return marks_ ? ToUtf8(QString::fromStdU16String(real_)) : ToUtf8(le->text());
   return title_;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Marks.h"
 #include "Resource.h"
 
 class QWidget;
@@ -210,6 +211,15 @@ public:
   // frame's menu, whose history holds this edit's typing. On by default.
   void SetOwnUndo(bool own) { ownUndo_ = own; }
   bool OwnUndo() const { return ownUndo_; }
+  // On: characters nobody could see show as marks in colours of their own (Marks.h), while the text
+  // set and got stays the real characters. Set before the text.
+  void SetShowsMarks(bool on) { marks_ = on; }
+  bool ShowsMarks() const { return marks_; }
+  // Real characters typed at the caret in place of the selection, as the user's change: the line
+  // marks, which no key types as themselves.
+  void TypeText(const std::string& text);
+  // Copies the selection's real characters, so that a mark pasted is the character it stood for.
+  void CopySelection() const;
 
 protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;
@@ -218,9 +228,17 @@ protected:
   friend class EditBridge;
 
 private:
+  void ShowMarked(bool caretToStart);  // shows real_ with its marks
+  void TakeShownChange();  // a change of the text shown, by the user or the line edit, made in real_
+  void NoteCaret();
   bool edited_ = false;        // the user changed the text since it was set
   bool ownUndo_ = true;
   std::unique_ptr<TValidator> validator_;
+  // With marks: the real characters, the text shown for them, and the caret and selection there
+  // before the next change (what tells which character a change took).
+  bool marks_ = false;
+  std::u16string real_, seen_;
+  TCaretState seenCaret_;
 };
 
 class TValidator {

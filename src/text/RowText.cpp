@@ -7,11 +7,9 @@
 
 namespace {
 
-// Valid UTF-8 without a zero byte shows exactly as its bytes: no need to go through the converter,
-// which for a string of megabytes would cost a record per character.
-bool ShowsAsItsBytes(const std::string& bytes, int encoding) {
-  return encoding == ENC_UTF8 && std::find(bytes.begin(), bytes.end(), '\0') == bytes.end() && IsValidUtf8(bytes);
-}
+// Valid UTF-8 shows exactly as its bytes: no need to go through the converter, which for a string
+// of megabytes would cost a record per character.
+bool ShowsAsItsBytes(const std::string& bytes, int encoding) { return encoding == ENC_UTF8 && IsValidUtf8(bytes); }
 
 std::string Shown(const std::string& bytes, int encoding) {
   if (ShowsAsItsBytes(bytes, encoding)) return bytes;

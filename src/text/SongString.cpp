@@ -19,10 +19,6 @@ SongString::SongString(std::string bytes, int encoding) : bytes_(std::move(bytes
 void SongString::Decode(int encoding) {
   encoding_ = encoding;
   shown_ = DecodeToUtf8(EncodingName(encoding), bytes_, &invalid_);
-  // In UTF-8 only U+0000 has a zero byte; memchr finds them at the speed of memory.
-  char* const end = shown_.data() + shown_.size();
-  for (char* zero = shown_.data(); (zero = static_cast<char*>(std::memchr(zero, 0, static_cast<size_t>(end - zero))));)
-    *zero++ = ' ';
   charsRead_ = false;
   chars_.clear();
   shownChars_.clear();
@@ -33,7 +29,7 @@ const std::vector<TDecodedChar>& SongString::Chars() const {
     chars_ = DecodeText(EncodingName(encoding_), bytes_);
     shownChars_.clear();
     shownChars_.reserve(chars_.size());
-    for (const TDecodedChar& c : chars_) shownChars_.push_back(c.ch == 0 ? U' ' : c.ch);
+    for (const TDecodedChar& c : chars_) shownChars_.push_back(c.ch);
     charsRead_ = true;
   }
   return chars_;
@@ -148,7 +144,7 @@ std::string SongString::ShownIn(const std::string& shown, int encoding) const {
     while (j < m && keptFrom[j] != n && keptFrom[j] == keptFrom[j - 1] + 1) ++j;
     const uint32_t from = chars[keptFrom[i]].begin, to = chars[keptFrom[j - 1]].end;
     for (const TDecodedChar& c : again)
-      if (c.begin >= from && c.end <= to) out.push_back(c.ch == 0 ? U' ' : c.ch);
+      if (c.begin >= from && c.end <= to) out.push_back(c.ch);
     i = j;
   }
   return CharsToUtf8(out);

@@ -14,8 +14,8 @@ public:
   const std::string& Bytes() const { return bytes_; }
   int Encoding() const { return encoding_; }  // the one the characters were decoded in
   void Decode(int encoding);                  // the same bytes read in another encoding
-  // The characters in UTF-8 as the edit shows them: a zero byte as a space, bytes the encoding
-  // does not define as U+FFFD.
+  // The characters in UTF-8: a zero byte as U+0000 (the edit shows it as a mark), bytes the
+  // encoding does not define as U+FFFD.
   const std::string& Shown() const { return shown_; }
   bool HasInvalidBytes() const;
 

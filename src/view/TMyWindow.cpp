@@ -23,6 +23,17 @@ constexpr int kTypeLabelX = 100;
 constexpr int kLabelTop = 20, kLabelHeight = 20;  // a label's place in its row's band
 constexpr int kEditTop = 16, kEditHeight = 30;    // an edit starts 4 pixels higher and is 10 taller
 
+// Shift+Enter and Ctrl+Enter in a string type a lyric's two line marks: a carriage return (new
+// line) and a line feed (new page). True when the key was one of them.
+bool TypeLineMark(TWindow* child, int key, int modifiers) {
+  auto* edit = dynamic_cast<TStrEdit*>(child);
+  const int mods = modifiers & (MK_SHIFT | MK_CONTROL | MK_ALT);
+  if (!edit || key != VK_RETURN || (mods != MK_SHIFT && mods != MK_CONTROL)) return false;
+  // A long string's beginning is not edited in its row: the keys do nothing there.
+  if (edit->ShowsWhole()) edit->TypeText(mods == MK_SHIFT ? "\r" : "\n");
+  return true;
+}
+
 }  // namespace
 
 TMyWindow::TMyWindow(TWindow* parent) : TWindow(parent, "") {
@@ -502,7 +513,9 @@ void TMyWindow::EvChildNotify(int id, int code) {
   TWindow::EvChildNotify(id, code);
 }
 
-bool TMyWindow::EvChildKey(TWindow* child, int key, int modifiers) { return MoveByKey(child, key, modifiers); }
+bool TMyWindow::EvChildKey(TWindow* child, int key, int modifiers) {
+  return TypeLineMark(child, key, modifiers) || MoveByKey(child, key, modifiers);
+}
 
 TCtlColor TMyWindow::EvCtlColor(TWindow*, int kind) {
   TCtlColor c;

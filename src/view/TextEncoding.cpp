@@ -25,6 +25,7 @@ std::string Beginning(const std::string& utf8) {
 TStrEdit::TStrEdit(TMyWindow* parent, int id, int x, int y, int w, int h)
     : TEdit(parent, id, "", x, y, w, h), window_(parent) {
   SetOwnUndo(false);
+  SetShowsMarks(true);
 }
 
 void TStrEdit::ShowRow(const RowText& text) {
@@ -102,7 +103,7 @@ std::string TMyWindow::Unconverted() const {
     ++count;
   }
   if (count == 0) return "";
-  std::string shown = doc.Row(first).text.shown;
+  std::string shown = WithMarks(doc.Row(first).text.shown);
   if (shown.size() > 40) {
     size_t end = 40;
     while (end > 0 && (static_cast<unsigned char>(shown[end]) & 0xC0) == 0x80) --end;

@@ -156,7 +156,7 @@ TEST(Load, RowsLabelsButtonsAndHeaderOfASong) {
   }
 }
 
-TEST(Load, AZeroByteShowsAsASpaceAndTheStringKeepsItsLength) {
+TEST(Load, AZeroByteShowsAsAMarkAndTheStringKeepsItsLength) {
   TempDir dir;
   std::string path =
       dir.Write("zero.mid", SongBuilder().header(0, 1, 120).track(Track().meta(0, 1, {'a', 0, 'b', 0}).endOfTrack()));
@@ -166,7 +166,7 @@ TEST(Load, AZeroByteShowsAsASpaceAndTheStringKeepsItsLength) {
   ASSERT_NE(p.edit(1), nullptr);
   auto* edit = qobject_cast<QLineEdit*>(p.edit(1)->Widget());
   ASSERT_NE(edit, nullptr);
-  EXPECT_EQ(edit->text(), QString("a b "));
+  EXPECT_EQ(edit->text(), QString::fromUtf8("a\u2205b\u2205"));
   // Left alone, the string still holds the event's own bytes, so a save writes them unchanged.
   EXPECT_EQ(p.row(1).text.bytes, std::string("a\0b\0", 4));
   EXPECT_EQ(p.bytes(1), std::string("a\0b\0", 4));

@@ -51,8 +51,8 @@ TEST(TextCodec, EveryByteOfASongsTextShowsAsWindows1252AndComesBackUnchanged) {
     char16_t shownAs;
   };
   const Case cases[] = {
-      {"a control byte", 0x01, 0x0001},     {"a letter", 0x41, u'A'},
-      {"DEL", 0x7F, 0x007F},                {"the euro sign", 0x80, 0x20AC},
+      {"a control byte, as its mark", 0x01, 0x2401},  {"a letter", 0x41, u'A'},
+      {"DEL, as its mark", 0x7F, 0x2421},              {"the euro sign", 0x80, 0x20AC},
       {"undefined 0x81", 0x81, 0xFFFD},     {"undefined 0x8D", 0x8D, 0xFFFD},
       {"undefined 0x8F", 0x8F, 0xFFFD},     {"undefined 0x90", 0x90, 0xFFFD},
       {"undefined 0x9D", 0x9D, 0xFFFD},     {"left double quote", 0x93, 0x201C},

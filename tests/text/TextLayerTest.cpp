@@ -126,7 +126,7 @@ TEST(SongString, ShowsEveryCharacterAndAVisibleMarkForBytesTheEncodingDoesNotDef
     const char* name;
     int encoding;
     std::string bytes;
-    const char* shown;  // UTF-8
+    std::string shown;  // UTF-8
     bool invalid;
   };
   const Case cases[] = {
@@ -138,7 +138,7 @@ TEST(SongString, ShowsEveryCharacterAndAVisibleMarkForBytesTheEncodingDoesNotDef
       {"an EUC-JP byte that starts nothing", 3, "\xa4\xa2\xff", "あ\xEF\xBF\xBD", true},
       {"a control byte 0x1A is no mark", 6, "a\x1A", "a\x1A", false},
       {"broken UTF-8 keeps the byte after it", ENC_UTF8, "a\xC3 b\xFF", "a\xEF\xBF\xBD b\xEF\xBF\xBD", true},
-      {"a zero byte shows as a space", 2, std::string("\x82\xa0\0\x82\xa2", 5), "あ い", false},
+      {"a zero byte is a character of its own", 2, std::string("\x82\xa0\0\x82\xa2", 5), std::string("あ\0い", 7), false},
       {"Greek", 9, "\xe1\xe2\xe3", "αβγ", false},
   };
   for (const Case& c : cases) {
@@ -157,7 +157,7 @@ TEST(SongString, AChangedStringKeepsTheBytesOfWhatTheUserLeftAlone) {
     const char* name;
     int encoding;
     std::string bytes;
-    const char* shownAfter;  // UTF-8, as the user left it
+    std::string shownAfter;  // UTF-8, as the user left it
     std::string expected;
   };
   const std::string invalidSjis = "\x81 ";  // a lead byte with no trail: shows as U+FFFD, then a space
@@ -167,7 +167,7 @@ TEST(SongString, AChangedStringKeepsTheBytesOfWhatTheUserLeftAlone) {
        "\x81y\x83T\x83" "C\x83g\x82\xa0\x96\xbc\x81z"},
       {"an invalid byte away from the change stays", 2, invalidSjis + kSiteNameSjis, "\xEF\xBF\xBD 【サイト】",
        invalidSjis + "\x81y\x83T\x83" "C\x83g\x81z"},
-      {"a zero byte away from the change stays", 2, std::string("\0\x82\xa0", 3), " あい",
+      {"a zero byte away from the change stays", 2, std::string("\0\x82\xa0", 3), std::string("\0あい", 7),
        std::string("\0\x82\xa0\x82\xa2", 5)},
       {"everything replaced", 9, "\xe1\xe2\xe3", "ψ", "\xf8"},
       {"emptied", 2, kSiteNameSjis, "", ""},
