@@ -33,6 +33,31 @@ QString Shown(const std::string& bytes) {
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
+// Told apart from a name shown alike: each byte that is not UTF-8 as \xHH. Empty for a name that is.
+QString BytesSpelled(const std::string& bytes) {
+  if (QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())).toUtf8().toStdString() == bytes) return {};
+  QString out;
+  size_t i = 0;
+  while (i < bytes.size()) {
+    // The length of the UTF-8 character that starts here; 0 when none does.
+    size_t len = 0;
+    for (size_t n = 1; n <= 4 && i + n <= bytes.size() && !len; ++n) {
+      const std::string one = bytes.substr(i, n);
+      const QString decoded = QString::fromUtf8(one.data(), static_cast<qsizetype>(n));
+      if (!decoded.contains(QChar::ReplacementCharacter) && decoded.toUtf8().toStdString() == one) len = n;
+    }
+    if (len) {
+      out += QString::fromUtf8(bytes.data() + i, static_cast<qsizetype>(len));
+      i += len;
+    } else {
+      out += QStringLiteral("\\x") +
+             QString::number(static_cast<unsigned char>(bytes[i]), 16).toUpper().rightJustified(2, QLatin1Char('0'));
+      ++i;
+    }
+  }
+  return out;
+}
+
 std::string Bytes(const QString& s) {
   const QByteArray b = s.toUtf8();
   return std::string(b.constData(), static_cast<size_t>(b.size()));
@@ -235,6 +260,7 @@ void FileChooser::Relist() {
     auto* item = new QStandardItem(e.folder ? folderIcon : fileIcon, e.shown);
     item->setData(QByteArray(e.name.data(), static_cast<qsizetype>(e.name.size())), NameRole);
     item->setData(e.folder, FolderRole);
+    if (const QString spelled = BytesSpelled(e.name); !spelled.isEmpty()) item->setToolTip(spelled);
     model_->appendRow(item);
   }
 }

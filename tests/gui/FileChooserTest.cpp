@@ -80,6 +80,9 @@ TEST(FileChooser, ListsNamesThatAreNotUtf8AndReturnsTheirBytes) {
   auto* list = dlg.findChild<QListView*>("listView");
   auto* name = dlg.findChild<QLineEdit*>("fileNameEdit");
   ASSERT_TRUE(list && name);
+  // Its bytes are told apart from a name shown alike.
+  EXPECT_EQ(list->model()->index(2, 0).data(Qt::ToolTipRole).toString(), "caf\\xE9.mid");
+  EXPECT_FALSE(list->model()->index(1, 0).data(Qt::ToolTipRole).isValid());
   list->setCurrentIndex(list->model()->index(2, 0));
   EXPECT_EQ(name->text(), kLatin1Shown);
   dlg.accept();
