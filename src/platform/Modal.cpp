@@ -1,9 +1,6 @@
 #include "Modal.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -15,6 +12,7 @@
 #include <QTextBrowser>
 
 #include "Dialog.h"
+#include "FileChooser.h"
 #include "InstallPaths.h"
 #include "LongTextEditor.h"
 #include "Window.h"
@@ -28,33 +26,6 @@ QString FromUtf8(const std::string& s) {
 QWidget* OwnerWidget(TWindow* owner) {
   return owner && owner->Widget() ? owner->Widget()->window() : QApplication::activeWindow();
 }
-
-// A file dialog that asks the caller about the chosen path before it closes, and so before it asks
-// whether to replace an existing file.
-class CheckedFileDialog : public QFileDialog {
-public:
-  CheckedFileDialog(QWidget* parent, const QString& caption, const QString& dir,
-                    std::function<bool(const std::string&)> check)
-      : QFileDialog(parent, caption, dir), check_(std::move(check)) {
-    setOption(QFileDialog::DontUseNativeDialog);
-  }
-  void accept() override {
-    if (check_ && acceptMode() == AcceptSave) {
-      QStringList chosen = selectedFiles();
-      if (!chosen.isEmpty()) {
-        QString path = chosen.first();
-        if (!defaultSuffix().isEmpty() && QFileInfo(path).suffix().isEmpty() && !QFileInfo(path).isDir())
-          path += '.' + defaultSuffix();
-        QByteArray b = path.toUtf8();
-        if (!QFileInfo(path).isDir() && !check_(std::string(b.constData(), static_cast<size_t>(b.size())))) return;
-      }
-    }
-    QFileDialog::accept();
-  }
-
-private:
-  std::function<bool(const std::string&)> check_;
-};
 
 // A box is shown over a window that is wholly drawn: what the command has just put into it (a song's
 // rows and track buttons, the place a dialog covered) is laid out and painted before the box's own
@@ -119,46 +90,12 @@ public:
   }
 
   TFileDialogResult FileDialog(const TFileDialogRequest& r) override {
-    CheckedFileDialog dlg(QApplication::activeWindow(), FromUtf8(r.title), FromUtf8(r.initialDir), r.check);
-    // Each filter shows its description as written and lists the files of its own patterns
-    // ("*.mid;*.midi;*.kar" lists all three; "*.*" lists names without a dot too).
-    QStringList filters;
-    std::vector<QString> suffixes;
-    for (auto& [desc, pattern] : r.filters) {
-      QStringList patterns = FromUtf8(pattern).split(';', Qt::SkipEmptyParts);
-      for (QString& p : patterns) p = p.trimmed() == "*.*" ? QString("*") : p.trimmed();
-      filters << FromUtf8(desc) + " (" + patterns.join(' ') + ")";
-      const QString first = patterns.value(0);
-      suffixes.push_back(first.startsWith("*.") && !first.mid(2).contains('*') ? first.mid(2) : QString());
-    }
-    dlg.setNameFilters(filters);
-    dlg.setOption(QFileDialog::HideNameFilterDetails);
-    // The filter's place in the list; the dialog may name it without its patterns.
-    auto indexOf = [&filters](const QString& f) -> qsizetype {
-      for (qsizetype i = 0; i < filters.size(); ++i)
-        if (filters[i] == f || filters[i].startsWith(f + " (")) return i;
-      return -1;
-    };
-    // A name typed without an extension takes the chosen filter's.
-    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, &suffixes, indexOf](const QString& f) {
-      qsizetype i = indexOf(f);
-      dlg.setDefaultSuffix(i >= 0 ? suffixes[static_cast<size_t>(i)] : QString());
-    });
-    if (r.filterIndex >= 1 && r.filterIndex <= filters.size()) {
-      dlg.selectNameFilter(filters[r.filterIndex - 1]);
-      if (r.save) dlg.setDefaultSuffix(suffixes[static_cast<size_t>(r.filterIndex - 1)]);
-    }
-    dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    if (r.save && !(r.flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
-    if (!r.initialName.empty()) dlg.selectFile(FromUtf8(r.initialName));
+    FileChooser dlg(QApplication::activeWindow(), r);
     TFileDialogResult result;
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return result;
-    QByteArray path = dlg.selectedFiles().first().toUtf8();
+    if (dlg.exec() != QDialog::Accepted) return result;
     result.ok = true;
-    result.path.assign(path.constData(), static_cast<size_t>(path.size()));
-    result.filterIndex = static_cast<int>(indexOf(dlg.selectedNameFilter())) + 1;
-    if (result.filterIndex < 1) result.filterIndex = r.filterIndex;
+    result.path = dlg.ChosenPath();
+    result.filterIndex = dlg.FilterIndex();
     return result;
   }
 

@@ -1,6 +1,7 @@
 // Every modal interaction of the program passes through one responder: message boxes, the Open
 // and Save dialogs, modal dialogs from templates and the help system. The program uses Qt's real
-// dialogs; tests install a responder that records each request and answers it.
+// dialogs, and its own file dialogs (FileChooser.h); tests install a responder that records each
+// request and answers it.
 #pragma once
 #include <functional>
 #include <string>
@@ -45,7 +46,7 @@ struct TFileDialogRequest {
 
 struct TFileDialogResult {
   bool ok = false;
-  std::string path;
+  std::string path;  // the file system's bytes, UTF-8 or not
   int filterIndex = 1;
 };
 

@@ -1,6 +1,5 @@
-// Saving, the About box and the boxes of a load on a real desktop: Qt's own dialogs and boxes, the
+// Saving, the About box and the boxes of a load on a real desktop: the file dialogs, Qt's boxes, the
 // window manager's frames, and what the screen shows behind a box.
-#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
@@ -12,6 +11,7 @@
 #include <set>
 
 #include "DesktopHarness.h"
+#include "FileChooser.h"
 #include "MidiBytes.h"
 
 using namespace guisongs;
@@ -66,7 +66,7 @@ TEST(DesktopFiles, SaveAsThenCtrlSWritesTheNewFileBesideTheSong) {
   p.OpenSong(second);
 
   p.modal.OnNext([&](QWidget* w) {
-    auto* dlg = qobject_cast<QFileDialog*>(w);
+    auto* dlg = qobject_cast<FileChooser*>(w);
     ASSERT_NE(dlg, nullptr);
     auto* name = dlg->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
@@ -166,7 +166,7 @@ TEST(DesktopFiles, BoxesOfALoadStandOverAWhollyDrawnWindow) {
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
   size_t buttonColours = 0;
   p.modal.OnNext([&](QWidget* w) {
-    auto* dlg = qobject_cast<QFileDialog*>(w);
+    auto* dlg = qobject_cast<FileChooser*>(w);
     ASSERT_NE(dlg, nullptr);
     auto* name = dlg->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
@@ -196,10 +196,10 @@ TEST(DesktopFiles, TheMidiFilterListsMidMidiAndKar) {
   std::set<QString> listed;
   QString filter;
   p.modal.OnNext([&](QWidget* w) {
-    auto* dlg = qobject_cast<QFileDialog*>(w);
+    auto* dlg = qobject_cast<FileChooser*>(w);
     ASSERT_NE(dlg, nullptr);
-    filter = dlg->selectedNameFilter();
-    dlg->setDirectory(QString::fromStdString(dir.Dir().string()));
+    filter = dlg->FilterShown();
+    dlg->SetFolder(dir.Dir().string());
     auto* list = dlg->findChild<QListView*>("listView");
     ASSERT_NE(list, nullptr);
     auto readList = [&] {
@@ -219,4 +219,65 @@ TEST(DesktopFiles, TheMidiFilterListsMidMidiAndKar) {
   p.Command(24332);
   EXPECT_TRUE(filter.startsWith("Midi Files (*.mid)")) << filter.toStdString();
   EXPECT_EQ(listed, (std::set<QString>{"a.mid", "b.midi", "c.kar"}));
+}
+
+// A folder of songs named before UTF-8, beside one named in UTF-8: the Open dialog lists them all,
+// two names that show alike as two rows, and the one chosen from the keyboard is the one opened; a
+// Save As onto another writes that file under its own bytes, after asking to replace it.
+TEST(DesktopFiles, NamesThatAreNotUtf8AreListedOpenedAndSavedByTheirBytes) {
+  TempDir dir;
+  const std::string e8 = Song(dir, "caf\xE8.mid", "e8");
+  const std::string e9 = Song(dir, "caf\xE9.mid", "e9");
+  const std::string utf8 = Song(dir, "caf\xC3\xA9.mid", "utf8");
+  Desktop p;
+  p.OpenSong(utf8);
+  const QString alike = QString::fromUtf8("caf\xEF\xBF\xBD.mid");
+
+  std::vector<QString> listed;
+  p.modal.OnNext([&](QWidget* w) {
+    auto* dlg = qobject_cast<FileChooser*>(w);
+    ASSERT_NE(dlg, nullptr);
+    auto* list = dlg->findChild<QListView*>("listView");
+    ASSERT_NE(list, nullptr);
+    for (int r = 0; r < list->model()->rowCount(); ++r) listed.push_back(list->model()->index(r, 0).data().toString());
+    Screenshot("open_dialog_names_not_utf8");
+    // From the name field back to the list, to its last row, one up, and Return.
+    for (auto [key, mods] : {std::pair{Qt::Key_Backtab, Qt::ShiftModifier}, std::pair{Qt::Key_End, Qt::NoModifier},
+                             std::pair{Qt::Key_Up, Qt::NoModifier}, std::pair{Qt::Key_Return, Qt::NoModifier}}) {
+      QTest::keyClick(dlg->windowHandle(), key, mods);
+      QTest::qWait(30);
+    }
+  });
+  p.Focus(p.win());
+  p.Press(Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(listed, (std::vector<QString>{"caf\u00e9.mid", alike, alike}));
+  EXPECT_EQ(p.doc().fileName, e8);
+  EXPECT_EQ(p.shown(2), "e8");
+
+  p.ClickOn(p.edit(2));
+  p.Press(Qt::Key_End);
+  p.TypeKeys("!");
+  QString asked;
+  p.modal.OnNext([&](QWidget* w) {
+    auto* dlg = qobject_cast<FileChooser*>(w);
+    ASSERT_NE(dlg, nullptr);
+    p.modal.OnNext([&](QWidget* box) {
+      if (auto* mb = qobject_cast<QMessageBox*>(box)) asked = mb->text();
+      Answer(box, QMessageBox::Yes);
+    });
+    for (Qt::Key key : {Qt::Key_End, Qt::Key_Return}) {  // the list's last row: café in Latin-1
+      if (key == Qt::Key_End) QTest::keyClick(dlg->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+      QTest::keyClick(dlg->windowHandle(), key);
+      QTest::qWait(30);
+    }
+  });
+  p.Press(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(asked, alike + " already exists.\nDo you want to replace it?");
+  EXPECT_EQ(p.doc().fileName, e9);
+  EXPECT_EQ(Lyrics(e9), std::vector<std::string>{"e8!"});
+  EXPECT_EQ(Lyrics(e8), std::vector<std::string>{"e8"});
+  EXPECT_EQ(Lyrics(utf8), std::vector<std::string>{"utf8"});
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Dir())) names.insert(e.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"caf\xE8.mid", "caf\xE9.mid", "caf\xC3\xA9.mid"}));
 }

@@ -2,7 +2,6 @@
 // dialogs are Qt's real ones, and the window manager decides activation and placement.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -13,6 +12,7 @@
 #include <QTextBrowser>
 
 #include "ControlBar.h"
+#include "FileChooser.h"
 #include "midifile.h"
 #include "DesktopHarness.h"
 #include "OtherTypes.h"
@@ -425,10 +425,10 @@ TEST(Desktop, SaveDialogRefusesTheOpenSongFirst) {
   bool karShown = false, stillOpen = false;
   QString filterShown;
   p.modal.OnNext([&](QWidget* w) {
-    auto* dlg = qobject_cast<QFileDialog*>(w);
+    auto* dlg = qobject_cast<FileChooser*>(w);
     ASSERT_NE(dlg, nullptr);
     if (auto* types = dlg->findChild<QComboBox*>("fileTypeCombo")) filterShown = types->currentText();
-    dlg->setDirectory(QString::fromStdString(dir.Dir().string()));
+    dlg->SetFolder(dir.Dir().string());
     auto* list = dlg->findChild<QListView*>("listView");
     for (int i = 0; i < 40 && list && !karShown; ++i) {  // the folder is read in the background
       QTest::qWait(50);
