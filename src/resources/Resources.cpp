@@ -36,6 +36,22 @@ const TMenuTemplate kMenu1001 = {
             {"Cue &Point", 107, {}, "Ctrl+7"},
             {"&Other...", 108, {}, "Ctrl+8"}}},
           {"&Delete", 300, {}, "Ctrl+Shift+Delete"},
+          // Moving the chosen string in time. Alt with the arrows types nothing into a string; Ctrl+M
+          // is the key into the control bar's Measure field, whose position Move To takes.
+          {nullptr, 0, {}},
+          {"&Move To", 330, {}, "Ctrl+T"},
+          {"Nudge E&arlier", 331, {}, "Alt+Left"},
+          {"Nudge &Later", 332, {}, "Alt+Right"},
+          {"Nudge Earlier &with Following", 333, {}, "Alt+Shift+Left"},
+          {"Nudge Later with F&ollowing", 334, {}, "Alt+Shift+Right"},
+          {"&Grid Step", 0,
+           {{"&Whole Note", 340, {}},
+            {"&Half Note", 341, {}},
+            {"&Quarter Note", 342, {}},
+            {"&8th Note", 343, {}},
+            {"&16th Note", 344, {}},
+            {"&32nd Note", 345, {}},
+            {"1 &Click", 346, {}}}},
           // The song's history: the main window names the step in the text and disables an item
           // with nothing to take back or do again.
           {nullptr, 0, {}},

@@ -18,6 +18,7 @@
 
 class TWelcome;
 class TFindCommands;
+class TTapRun;
 
 constexpr int ROWHEIGHT = 30;   // pixels between rows, and one scroll unit
 constexpr int CM_EDITUNDO = 320, CM_EDITREDO = 321;  // Edit > Undo, Edit > Redo
@@ -138,6 +139,10 @@ public:
   void CmRedo();
   void CmFileOpenRecent(int index);  // 0 is the most recent song
   void CmTextEncoding(int commandId);
+  void CmMoveTo();
+  void CmNudge(int commandId);  // earlier or later by the grid step, alone or with the following strings
+  void CmGridStep(int commandId);
+  void UpdateGridMenu();  // the step chosen is checked in Edit > Grid Step
 
   // --- loading
   // Reads the song at path into the document and shows it; true when it was read and is now
@@ -174,6 +179,15 @@ public:
   // --- editing
   int FindInsertRow(int startIndex, uint32_t t) const;
   MBC ReadMBC() const;
+  // The spinners' Measure/Beat/Click and its time, checked as Insert checks them: false after the
+  // box that says what is wrong with it.
+  bool CheckedSpinnerPosition(MBC* position, uint32_t* t);
+  // A command that moves the string at row (numRows: none is chosen) may go on; false after the box
+  // that says why not.
+  bool MovableRowOrSay(int row);
+  // A run of Play > Tap Timing going on, or null. Every command but those of the Play menu ends it,
+  // and so does a song replacing this one.
+  std::unique_ptr<TTapRun> tapRun;
   // The user changed the characters of row r's string to `shown`: one step of typing.
   void StringTyped(int r, const std::string& shown);
   // The unsaved mark and the Undo and Redo menu items follow the history.
