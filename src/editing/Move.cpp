@@ -131,10 +131,13 @@ void TMyWindow::CmMoveTo() {
     FocusRow(f);
     return;
   }
+  const TStrEdit* edit = EditOf(f);
+  const int caret = edit ? edit->CaretPosition() : 0;
   const TRowMove move = MoveStringTo(*this, f, t);
   history.Seal();
   history.Record(std::make_unique<TMoveStep>(*this, "Move", std::vector<TRowMove>{move}, move.to));
   FocusRow(move.to);
+  if (TStrEdit* e = EditOf(move.to)) e->SetCaretPosition(caret);
 }
 
 void TMyWindow::CmNudge(int id) {

@@ -36,6 +36,11 @@ const TMenuTemplate kMenu1001 = {
             {"Cue &Point", 107, {}, "Ctrl+7"},
             {"&Other...", 108, {}, "Ctrl+8"}}},
           {"&Delete", 300, {}, "Ctrl+Shift+Delete"},
+          // The song's history: the main window names the step in the text and disables an item
+          // with nothing to take back or do again.
+          {nullptr, 0, {}},
+          {"&Undo", 320, {}, "Ctrl+Z"},
+          {"&Redo", 321, {}, "Ctrl+Shift+Z; Ctrl+Y"},
           // Moving the chosen string in time. Alt with the arrows types nothing into a string; Ctrl+M
           // is the key into the control bar's Measure field, whose position Move To takes.
           {nullptr, 0, {}},
@@ -52,11 +57,6 @@ const TMenuTemplate kMenu1001 = {
             {"&16th Note", 344, {}},
             {"&32nd Note", 345, {}},
             {"1 &Click", 346, {}}}},
-          // The song's history: the main window names the step in the text and disables an item
-          // with nothing to take back or do again.
-          {nullptr, 0, {}},
-          {"&Undo", 320, {}, "Ctrl+Z"},
-          {"&Redo", 321, {}, "Ctrl+Shift+Z; Ctrl+Y"},
           // The find bar along the bottom of the window; F3 goes on from anywhere in the window.
           {nullptr, 0, {}},
           {"&Find", 310, {}, "Ctrl+F"},
