@@ -374,6 +374,22 @@ TEST_F(Move, NudgesWithFollowingMoveTheRestOfTheTrackTogether) {
   p.Command(CM_EDITREDO);
   EXPECT_EQ(SecondTrackRows(p), (std::vector<std::string>{"one @0 1/1/0", "three @0 1/1/0", "two @192 1/3/0",
                                                            "four @1344 4/3/0"}));
+
+  // A verse moved later and back again by the keys: every string is saved where it was read.
+  p.Command(CM_EDITUNDO);
+  p.Command(CM_EDITUNDO);
+  p.Command(CM_GRIDFIRST + 3);  // an 8th note
+  ChooseRow(p, 6);
+  Press(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+  Press(Qt::Key_Right, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_EQ(p.row(8).Time, 1536u + 96);
+  Press(Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier);
+  Press(Qt::Key_Left, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Rows(p), loaded);
+  midibytes::Bytes back;
+  Saved(p, &back);
+  EXPECT_EQ(back, unchanged);
+  EXPECT_EQ(p.doc().modified, 1) << "four steps, none undone";
 }
 
 namespace {
@@ -499,4 +515,32 @@ TEST_F(Move, ATapRunStartsOnlyFromAStringAndStopsGrowingItsStepAtASave) {
   EXPECT_EQ(SecondTrackRows(p),
             (std::vector<std::string>{"one @10 1/1/10", "two @96 1/2/0", "three @192 1/3/0", "four @1600 5/1/64"}));
   EXPECT_EQ(p.doc().modified, 0);
+}
+
+TEST_F(Move, AStringMovesPastATimeSignatureOfItsTrackWhichStaysWhereItIs) {
+  Program p;
+  OpenSong(p, MeterSong());
+  SetMBC(p, 6, 1, 0);  // measure 6: the second measure of 3/4, click 1824
+  ChooseRow(p, 2);
+  p.Command(CM_MOVETO);
+  EXPECT_EQ(p.row(1).Type, TIMESIGTYPE);
+  EXPECT_EQ(p.row(2).Type, TIMESIGTYPE);
+  EXPECT_EQ(p.row(2).Time, 1536u);
+  EXPECT_EQ(p.shown(3), "Song");
+  EXPECT_EQ(p.row(3).Time, 1824u);
+  EXPECT_EQ(FormatMBCPlain(p.row(3).position), "6/1/0");
+  EXPECT_EQ(FocusedRow(p), 3);
+  EXPECT_EQ(Saved(p), (Tracks{{"0 ts 4", "1536 ts 3", "1824 3 Song", "1824 end"}, kSecondTrack}));
+
+  // And back before it, by a half note at a time: 1824, 1632 (5/2/0), then 1440 (4/4/0), in 4/4 again.
+  p.Command(CM_GRIDFIRST + 1);
+  Press(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(p.row(3).Time, 1632u);
+  EXPECT_EQ(FormatMBCPlain(p.row(3).position), "5/2/0");
+  Press(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(p.shown(2), "Song");
+  EXPECT_EQ(p.row(2).Time, 1440u);
+  EXPECT_EQ(FormatMBCPlain(p.row(2).position), "4/4/0");
+  EXPECT_EQ(FocusedRow(p), 2);
+  EXPECT_EQ(Saved(p), (Tracks{{"0 ts 4", "1440 3 Song", "1536 ts 3", "1536 end"}, kSecondTrack}));
 }
