@@ -103,6 +103,102 @@ void ReplayMove(TMyWindow& window, const TRowMove& move, bool undo) {
   window.PlaceTextRow(undo ? move.from : move.to, std::move(row));
 }
 
+namespace {
+
+// Puts the rows lo.. of the table into the order given (order[k]: the offset the row at lo + k comes
+// from), or back from it.
+void Rearrange(SongDocument& doc, int lo, const std::vector<int>& order, bool back) {
+  std::vector<MFRow> rows(order.size());
+  for (size_t k = 0; k < order.size(); ++k) {
+    MFRow& row = doc.Row(lo + (back ? static_cast<int>(k) : order[k]));
+    rows[back ? static_cast<size_t>(order[k]) : k] = std::move(row);
+  }
+  std::move(rows.begin(), rows.end(), doc.MFText.begin() + lo);
+}
+
+}  // namespace
+
+TBlockShift ShiftStrings(TMyWindow& window, int first, uint32_t delta, bool later) {
+  SongDocument& doc = window.doc;
+  const int track = doc.TrackRowOf(first);
+  auto moveTime = [&](uint32_t t) { return later ? t + delta : t - delta; };
+  TBlockShift shift;
+  shift.end = first;
+  while (shift.end < doc.numRows() && doc.Row(shift.end).Type != TRACKNUMTYPE) ++shift.end;
+  // The rows before `first` that its new time goes before; none when it goes later.
+  const uint32_t firstTime = moveTime(doc.Row(first).Time);
+  shift.lo = first;
+  while (shift.lo - 1 > track && doc.Row(shift.lo - 1).Time > firstTime) --shift.lo;
+
+  // A merge of the rows that stay (time signatures, and the rows before `first`) with the strings that
+  // go, at their new times: a string goes after every staying row of its time or earlier.
+  const int lo = shift.lo, size = shift.end - lo;
+  std::vector<int> staying;
+  for (int k = 0; k < size; ++k) (lo + k >= first && doc.Row(lo + k).IsText() ? shift.moved : staying).push_back(k);
+  size_t i = 0, j = 0;
+  std::vector<int> movedAt(static_cast<size_t>(size), -1);  // by offset after: the index into moved
+  while (i < staying.size() || j < shift.moved.size()) {
+    const bool stayFirst = j == shift.moved.size() ||
+                           (i < staying.size() &&
+                            doc.Row(lo + staying[i]).Time <= moveTime(doc.Row(lo + shift.moved[j]).Time));
+    if (!stayFirst) movedAt[shift.order.size()] = static_cast<int>(j);
+    shift.order.push_back(stayFirst ? staying[i++] : shift.moved[j++]);
+  }
+
+  // The timings. A read string back at its own time is saved where it was read again when that keeps
+  // the read rows of the track in the order of their events (see BackHome): decided from the left,
+  // against the staying rows to its right.
+  std::vector<int32_t> nextRead(static_cast<size_t>(size));
+  int32_t next = std::numeric_limits<int32_t>::max();
+  for (int k = size - 1; k >= 0; --k) {
+    nextRead[static_cast<size_t>(k)] = next;
+    const MFRow& row = doc.Row(lo + shift.order[static_cast<size_t>(k)]);
+    if (movedAt[static_cast<size_t>(k)] < 0 && row.SourceEvent >= 0) next = row.SourceEvent;
+  }
+  int32_t lastRead = -1;
+  for (int k = lo - 1; k > track; --k)
+    if (doc.Row(k).SourceEvent >= 0) {
+      lastRead = doc.Row(k).SourceEvent;
+      break;
+    }
+  shift.before.resize(shift.moved.size());
+  shift.after.resize(shift.moved.size());
+  for (int k = 0; k < size; ++k) {
+    const MFRow& row = doc.Row(lo + shift.order[static_cast<size_t>(k)]);
+    const int m = movedAt[static_cast<size_t>(k)];
+    if (m < 0) {
+      if (row.SourceEvent >= 0) lastRead = row.SourceEvent;
+      continue;
+    }
+    TRowMove::Timing timing = TimingOf(row);
+    shift.before[static_cast<size_t>(m)] = timing;
+    if (timing.HomeEvent < 0 && timing.SourceEvent >= 0) {
+      timing.HomeEvent = timing.SourceEvent;
+      timing.HomeTime = timing.Time;
+    }
+    timing.Time = moveTime(timing.Time);
+    timing.position = doc.ClicksToMBC(timing.Time);
+    const bool home = timing.HomeEvent >= 0 && timing.Time == timing.HomeTime && lastRead < timing.HomeEvent &&
+                      timing.HomeEvent < nextRead[static_cast<size_t>(k)];
+    timing.SourceEvent = home ? timing.HomeEvent : -1;
+    if (home) lastRead = timing.HomeEvent;
+    shift.after[static_cast<size_t>(m)] = timing;
+  }
+  for (int k = 0; k < size; ++k)
+    if (shift.order[static_cast<size_t>(k)] == first - lo) shift.firstAfter = lo + k;
+  ReplayShift(window, shift, false);
+  return shift;
+}
+
+void ReplayShift(TMyWindow& window, const TBlockShift& shift, bool undo) {
+  SongDocument& doc = window.doc;
+  if (undo) Rearrange(doc, shift.lo, shift.order, true);
+  for (size_t m = 0; m < shift.moved.size(); ++m)
+    SetTiming(doc.Row(shift.lo + shift.moved[m]), undo ? shift.before[m] : shift.after[m]);
+  if (!undo) Rearrange(doc, shift.lo, shift.order, false);
+  window.RowsRearranged(shift.lo, shift.end);
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Commands
 
@@ -164,17 +260,18 @@ void TMyWindow::CmNudge(int id) {
 
   const TStrEdit* edit = EditOf(f);
   const int caret = edit ? edit->CaretPosition() : 0;
-  std::vector<TRowMove> moves;
-  int chosen = f;
-  for (size_t k = 0; k < rows.size(); ++k) {
-    const uint32_t time = doc.Row(rows[k]).Time;
-    const TRowMove move = MoveStringTo(*this, rows[k], later ? time + delta : time - delta);
-    for (size_t j = k + 1; j < rows.size(); ++j) rows[j] = RowAfterMove(rows[j], move);
-    chosen = RowAfterMove(chosen, move);
-    moves.push_back(move);
-  }
+  int chosen;
   history.Seal();
-  history.Record(std::make_unique<TMoveStep>(*this, following ? "Move Following" : "Move", std::move(moves), chosen));
+  if (following) {
+    TBlockShift shift = ShiftStrings(*this, f, delta, later);
+    chosen = shift.firstAfter;
+    history.Record(std::make_unique<TShiftStep>(*this, std::move(shift), f));
+  } else {
+    const uint32_t time = doc.Row(f).Time;
+    const TRowMove move = MoveStringTo(*this, f, later ? time + delta : time - delta);
+    chosen = move.to;
+    history.Record(std::make_unique<TMoveStep>(*this, "Move", std::vector<TRowMove>{move}, chosen));
+  }
   FocusRow(chosen);
   // Nudged again and again while typing: the caret stays where it was in the string.
   if (TStrEdit* e = EditOf(chosen)) e->SetCaretPosition(caret);
@@ -212,4 +309,17 @@ void TMoveStep::Undo() {
   for (auto it = moves_.rbegin(); it != moves_.rend(); ++it) ReplayMove(window_, *it, true);
   // The string the moves began with, back where it was.
   if (!moves_.empty()) window_.FocusRow(moves_.front().from);
+}
+
+TShiftStep::TShiftStep(TMyWindow& window, TBlockShift shift, int firstBefore)
+    : window_(window), shift_(std::move(shift)), firstBefore_(firstBefore) {}
+
+void TShiftStep::Redo() {
+  ReplayShift(window_, shift_, false);
+  window_.FocusRow(shift_.firstAfter);
+}
+
+void TShiftStep::Undo() {
+  ReplayShift(window_, shift_, true);
+  window_.FocusRow(firstBefore_);
 }

@@ -4,6 +4,7 @@
 // its track at that time: after every row of the track at that time or earlier.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "SongDocument.h"
 
@@ -41,3 +42,20 @@ TRowMove MoveStringTo(TMyWindow& window, int row, uint32_t t);
 int RowAfterMove(int row, const TRowMove& move);
 // Undoes or redoes a move that the table is ready for (exactly as the move found it, or left it).
 void ReplayMove(TMyWindow& window, const TRowMove& move, bool undo);
+
+// The strings from row `first` to the end of its track, moved by the same clicks: they keep their
+// order among themselves and each goes where it would go moved alone, after the other rows of its
+// track at its new time or earlier. The rows lo to end - 1 are rearranged: order[k] is where the row
+// now at lo + k stood before, as an offset from lo; moved holds the offsets (before) of the strings
+// that moved, with their timing before and after.
+struct TBlockShift {
+  int lo = 0, end = 0;
+  std::vector<int> order, moved;
+  std::vector<TRowMove::Timing> before, after;
+  int firstAfter = 0;  // where the string at `first` stands afterwards
+};
+// Moves them, all in one pass over the track (a track of many strings is not rearranged once per
+// string), and shows them. later: by +delta, else by -delta; no time may go past the 32 bits.
+TBlockShift ShiftStrings(TMyWindow& window, int first, uint32_t delta, bool later);
+// Undoes or redoes a shift that the table is ready for.
+void ReplayShift(TMyWindow& window, const TBlockShift& shift, bool undo);

@@ -95,3 +95,18 @@ private:
   std::vector<TRowMove> moves_;  // in the order they were done
   int focusAfter_;
 };
+
+// A nudge with the following strings: the chosen string and every later one of its track, by the same
+// clicks. Undo leaves the focus on the chosen string where it was, Redo where it went.
+class TShiftStep : public THistoryStep {
+public:
+  TShiftStep(TMyWindow& window, TBlockShift shift, int firstBefore);
+  std::string Name() const override { return "Move Following"; }
+  void Redo() override;
+  void Undo() override;
+
+private:
+  TMyWindow& window_;
+  TBlockShift shift_;
+  int firstBefore_;
+};

@@ -278,6 +278,16 @@ MFRow TMyWindow::RemoveRow(int n) {
   return row;
 }
 
+void TMyWindow::RowsRearranged(int from, int to) {
+  // Their controls show other rows now: they are bound afresh, the focus first taken out of them.
+  if (const int focused = RowOfControl(GetFocus()); focused >= from && focused < to) SetFocus();
+  for (auto it = shown_.lower_bound(from); it != shown_.end() && it->first < to;) {
+    Release(it->second);
+    it = shown_.erase(it);
+  }
+  LayoutRows();
+}
+
 void TMyWindow::ShowStringsAgain() {
   for (const auto& [r, s] : shown_)
     if (s.edit) s.edit->ShowRow(doc.Row(r).text);

@@ -94,6 +94,7 @@ public:
   // Puts a text row in at index n (the rows from n on move down one) and shows it.
   void PlaceTextRow(int n, MFRow row);
   MFRow RemoveRow(int n);  // takes row n out; the rows below it move up one
+  void RowsRearranged(int from, int to);  // rows from..to-1 changed places (or times): shown again
   void RowChanged(int n);  // shows row n's string again as the document has it
   void ShowStringsAgain();  // every string on screen shown again as the document has it
   // Gives the row's control the focus, as a user chooses a row (a track's button checked), and
