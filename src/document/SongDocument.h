@@ -38,6 +38,11 @@ struct MFRow {
     // track chunk, counted from 0. -1 for a string the user inserted (and for track rows). Saving
     // writes a read string where its event stood.
     int32_t SourceEvent = -1;
+    // A read string the user has moved in time: the event it was read from and the time it had there
+    // (HomeEvent -1 while it has never moved). While it stands elsewhere its SourceEvent is -1 and it is
+    // saved as an inserted string is; moved back home, it takes its SourceEvent again.
+    int32_t HomeEvent = -1;
+    uint32_t HomeTime = 0;
     MBC position{1, 1, 0};  // text and time-signature rows: the Measure/Beat/Click the label shows
     // Time-signature rows: the label's beats and note value. Track rows: num is the track's number.
     int32_t num = 0, den = 0;

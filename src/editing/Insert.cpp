@@ -27,6 +27,34 @@ MBC TMyWindow::ReadMBC() const {
   return {app->measureSpinner->GetValue(), app->beatSpinner->GetValue(), app->clickSpinner->GetValue()};
 }
 
+bool TMyWindow::CheckedSpinnerPosition(MBC* position, uint32_t* t) {
+  // Measure and Beat count from 1 and the click from 0, so a position that passes these checks
+  // never lies before the start of the track. A Click may reach a whole quarter note (cpq), which
+  // the conversion accepts, and no further than its spinner allows.
+  const MBC mbc = ReadMBC();
+  const TMFText* app = App();
+  const int clickLimit = std::max(0, std::min<int>(app->clickSpinner->maxValue, doc.cpq));
+  for (const std::string& refusal :
+       {OutOfRange("Measure", mbc.m, app->measureSpinner->minValue, app->measureSpinner->maxValue),
+        OutOfRange("Beat", mbc.b, app->beatSpinner->minValue, app->beatSpinner->maxValue),
+        OutOfRange("Click", mbc.c, app->clickSpinner->minValue, clickLimit)}) {
+    if (!refusal.empty()) {
+      ErrorBox(refusal);
+      return false;
+    }
+  }
+  const TS& span = doc.SpanForMeasure(mbc.m);
+  if (span.num < mbc.b) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Only %d beats in measure %d", span.num, mbc.m);
+    ErrorBox(text);
+    return false;
+  }
+  *position = mbc;
+  *t = doc.MBCToClicks(mbc.m, mbc.b, mbc.c);
+  return true;
+}
+
 int TMyWindow::FindInsertRow(int startIndex, uint32_t t) const {
   assert(doc.Row(startIndex).Type == TRACKNUMTYPE);
   int i = startIndex + 1;
@@ -45,33 +73,11 @@ void TMyWindow::CmInsert(int commandId) {
     return;
   }
 
-  // Measure and Beat count from 1 and the click from 0, so a position that passes these checks
-  // never lies before the start of the track. A Click may reach a whole quarter note (cpq), which
-  // the conversion accepts, and no further than its spinner allows.
-  const MBC mbc = ReadMBC();
-  const TMFText* app = App();
-  const int clickLimit = std::max(0, std::min<int>(app->clickSpinner->maxValue, doc.cpq));
-  for (const std::string& refusal :
-       {OutOfRange("Measure", mbc.m, app->measureSpinner->minValue, app->measureSpinner->maxValue),
-        OutOfRange("Beat", mbc.b, app->beatSpinner->minValue, app->beatSpinner->maxValue),
-        OutOfRange("Click", mbc.c, app->clickSpinner->minValue, clickLimit)}) {
-    if (!refusal.empty()) {
-      ErrorBox(refusal);
-      return;
-    }
-  }
-  const uint32_t t = doc.MBCToClicks(mbc.m, mbc.b, mbc.c);
-
+  MBC mbc;
+  uint32_t t;
+  if (!CheckedSpinnerPosition(&mbc, &t)) return;
   const int s = doc.Row(f).Type == TRACKNUMTYPE ? FindInsertRow(f, t) : f;
   const int n = s + 1;
-
-  const TS& span = doc.SpanForMeasure(mbc.m);
-  if (span.num < mbc.b) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Only %d beats in measure %d", span.num, mbc.m);
-    ErrorBox(text);
-    return;
-  }
 
   // Both bounds are inclusive: strings at one time stay in the order the user put them.
   const bool beforeCurrent = t < doc.Row(s).Time;

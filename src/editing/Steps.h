@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "History.h"
+#include "Move.h"
 #include "SongDocument.h"
 #include "TMyWindow.h"
 
@@ -75,4 +76,37 @@ private:
   void Show(bool after);
   TMyWindow& window_;
   std::vector<Change> changes_;  // in the order of the rows
+};
+
+// Strings moved in time: by Move To, by a nudge (the chosen string, or it and the strings after it),
+// or by a run of taps, which adds each tap's move to its step. Undo takes the moves back from the last
+// and leaves the focus on the first string moved; Redo ends on the row the moves ended on.
+class TMoveStep : public THistoryStep {
+public:
+  TMoveStep(TMyWindow& window, std::string name, std::vector<TRowMove> moves, int focusAfter);
+  std::string Name() const override { return name_; }  // "Move", "Move Following", "Tap Timing"
+  void Redo() override;
+  void Undo() override;
+  void Add(const TRowMove& move, int focusAfter);
+
+private:
+  TMyWindow& window_;
+  std::string name_;
+  std::vector<TRowMove> moves_;  // in the order they were done
+  int focusAfter_;
+};
+
+// A nudge with the following strings: the chosen string and every later one of its track, by the same
+// clicks. Undo leaves the focus on the chosen string where it was, Redo where it went.
+class TShiftStep : public THistoryStep {
+public:
+  TShiftStep(TMyWindow& window, TBlockShift shift, int firstBefore);
+  std::string Name() const override { return "Move Following"; }
+  void Redo() override;
+  void Undo() override;
+
+private:
+  TMyWindow& window_;
+  TBlockShift shift_;
+  int firstBefore_;
 };

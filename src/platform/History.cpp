@@ -31,6 +31,7 @@ public:
   }
 
   void Seal() { sealed_ = true; }
+  THistoryStep* Step() const { return step_.get(); }
 
 private:
   std::unique_ptr<THistoryStep> step_;
@@ -97,6 +98,11 @@ void THistory::Redo() {
 }
 
 int THistory::Count() const { return stack_->count(); }
+
+THistoryStep* THistory::Latest() const {
+  if (stack_->index() == 0) return nullptr;
+  return static_cast<const StepCommand*>(stack_->command(stack_->index() - 1))->Step();
+}
 
 void THistory::MarkClean() { stack_->setClean(); }
 bool THistory::IsClean() const { return stack_->isClean(); }

@@ -39,6 +39,9 @@ public:
   void Undo();
   void Redo();
   int Count() const;  // steps kept, undone ones included
+  // The step Undo would take back, for a step that grows while the user goes on (a run of taps);
+  // null when there is none. A step that grows must not grow past the clean state (IsClean).
+  THistoryStep* Latest() const;
 
   // The clean state is the document as it was saved (or opened); the history tells whether the
   // document is there now, also after steps undone back to it.

@@ -41,6 +41,22 @@ const TMenuTemplate kMenu1001 = {
           {nullptr, 0, {}},
           {"&Undo", 320, {}, "Ctrl+Z"},
           {"&Redo", 321, {}, "Ctrl+Shift+Z; Ctrl+Y"},
+          // Moving the chosen string in time. Alt with the arrows types nothing into a string; Ctrl+M
+          // is the key into the control bar's Measure field, whose position Move To takes.
+          {nullptr, 0, {}},
+          {"&Move To", 330, {}, "Ctrl+T"},
+          {"Nudge E&arlier", 331, {}, "Alt+Left"},
+          {"Nudge &Later", 332, {}, "Alt+Right"},
+          {"Nudge Earlier &with Following", 333, {}, "Alt+Shift+Left"},
+          {"Nudge Later with F&ollowing", 334, {}, "Alt+Shift+Right"},
+          {"&Grid Step", 0,
+           {{"&Whole Note", 340, {}},
+            {"&Half Note", 341, {}},
+            {"&Quarter Note", 342, {}},
+            {"&8th Note", 343, {}},
+            {"&16th Note", 344, {}},
+            {"&32nd Note", 345, {}},
+            {"1 &Click", 346, {}}}},
           // The find bar along the bottom of the window; F3 goes on from anywhere in the window.
           {nullptr, 0, {}},
           {"&Find", 310, {}, "Ctrl+F"},

@@ -7,8 +7,10 @@
 #include "Frame.h"
 #include "KaraokeView.h"
 #include "Modal.h"
+#include "Move.h"
 #include "ReadSong.h"
 #include "TMFText.h"
+#include "TapTiming.h"
 #include "Welcome.h"
 
 TMyWindow* MyMainWindow = nullptr;
@@ -256,6 +258,7 @@ void TMyWindow::ShiftShownRows(int from, int delta) {
 
 void TMyWindow::ShowSong(SongDocument song) {
   ReleaseAllRows();
+  tapRun.reset();
   // The steps of the song before name its rows: they go with them.
   history.Clear();
   doc = std::move(song);
@@ -285,6 +288,16 @@ MFRow TMyWindow::RemoveRow(int n) {
   ShiftShownRows(n + 1, -1);
   SetRowRange();
   return row;
+}
+
+void TMyWindow::RowsRearranged(int from, int to) {
+  // Their controls show other rows now: they are bound afresh, the focus first taken out of them.
+  if (const int focused = RowOfControl(GetFocus()); focused >= from && focused < to) SetFocus();
+  for (auto it = shown_.lower_bound(from); it != shown_.end() && it->first < to;) {
+    Release(it->second);
+    it = shown_.erase(it);
+  }
+  LayoutRows();
 }
 
 void TMyWindow::ShowStringsAgain() {
@@ -433,6 +446,7 @@ void TMyWindow::SetupWindow() {
   TWindow::SetupWindow();
   UpdateEncodingMenu();
   if (karaoke) karaoke->SyncMenu();
+  UpdateGridMenu();
   // However small the frame is made, two whole rows stay in sight.
   SetMinimumSize(0, 2 * ROWHEIGHT + 16);
   SetFocus();
@@ -455,6 +469,8 @@ void TMyWindow::EvChildFocused(TWindow* child) {
 }
 
 bool TMyWindow::EvCommand(int id) {
+  // A run of taps names its strings by their rows, which any other command may move.
+  if (tapRun && (id < CM_PLAYFIRST || id > CM_PLAYLAST)) tapRun.reset();
   const bool handled = RunCommand(id);
   SyncModifiedMark();  // a command may have typed, saved or opened
   return handled;
@@ -474,6 +490,8 @@ bool TMyWindow::RunCommand(int id) {
     case 502: CmAbout(); return true;
     case CM_EDITUNDO: CmUndo(); return true;
     case CM_EDITREDO: CmRedo(); return true;
+    case CM_MOVETO: CmMoveTo(); return true;
+    case CM_NUDGEEARLIER: case CM_NUDGELATER: case CM_SHIFTEARLIER: case CM_SHIFTLATER: CmNudge(id); return true;
     case CM_FIND: case CM_REPLACE: case CM_FINDNEXT: case CM_FINDPREVIOUS:
       if (!finder) return false;
       if (id == CM_FIND || id == CM_REPLACE) finder->Find(id == CM_REPLACE);
@@ -487,6 +505,10 @@ bool TMyWindow::RunCommand(int id) {
       CmFileOpenRecent(id - 24351);
       return true;
     default:
+      if (id >= CM_GRIDFIRST && id < CM_GRIDFIRST + kGridSteps) {
+        CmGridStep(id);
+        return true;
+      }
       if (id >= CM_ENCODINGAUTO && id < CM_ENCODINGFIRST + EncodingCount()) {
         CmTextEncoding(id);
         return true;

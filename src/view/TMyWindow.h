@@ -19,6 +19,7 @@
 class TWelcome;
 class TFindCommands;
 class TKaraokeView;
+class TTapRun;
 
 constexpr int ROWHEIGHT = 30;   // pixels between rows, and one scroll unit
 constexpr int CM_EDITUNDO = 320, CM_EDITREDO = 321;  // Edit > Undo, Edit > Redo
@@ -95,6 +96,7 @@ public:
   // Puts a text row in at index n (the rows from n on move down one) and shows it.
   void PlaceTextRow(int n, MFRow row);
   MFRow RemoveRow(int n);  // takes row n out; the rows below it move up one
+  void RowsRearranged(int from, int to);  // rows from..to-1 changed places (or times): shown again
   void RowChanged(int n);  // shows row n's string again as the document has it
   void ShowStringsAgain();  // every string on screen shown again as the document has it
   // Gives the row's control the focus, as a user chooses a row (a track's button checked), and
@@ -140,6 +142,10 @@ public:
   void CmRedo();
   void CmFileOpenRecent(int index);  // 0 is the most recent song
   void CmTextEncoding(int commandId);
+  void CmMoveTo();
+  void CmNudge(int commandId);  // earlier or later by the grid step, alone or with the following strings
+  void CmGridStep(int commandId);
+  void UpdateGridMenu();  // the step chosen is checked in Edit > Grid Step
 
   // --- loading
   // Reads the song at path into the document and shows it; true when it was read and is now
@@ -176,6 +182,15 @@ public:
   // --- editing
   int FindInsertRow(int startIndex, uint32_t t) const;
   MBC ReadMBC() const;
+  // The spinners' Measure/Beat/Click and its time, checked as Insert checks them: false after the
+  // box that says what is wrong with it.
+  bool CheckedSpinnerPosition(MBC* position, uint32_t* t);
+  // A command that moves the string at row (numRows: none is chosen) may go on; false after the box
+  // that says why not.
+  bool MovableRowOrSay(int row);
+  // A run of Play > Tap Timing going on, or null. Every command but those of the Play menu ends it,
+  // and so does a song replacing this one.
+  std::unique_ptr<TTapRun> tapRun;
   // The user changed the characters of row r's string to `shown`: one step of typing.
   void StringTyped(int r, const std::string& shown);
   // The unsaved mark and the Undo and Redo menu items follow the history.
