@@ -3,6 +3,7 @@
 #include "ControlBar.h"
 #include "Find.h"
 #include "Modal.h"
+#include "Play.h"
 #include "TMyWindow.h"
 
 TMFText::TMFText() : TApplication("PALIMAR") {}
@@ -26,9 +27,14 @@ void TMFText::InitMainWindow() {
   bar->Insert(new TMyControlGadget(*clickSpinner));
   bar->Insert(new TSeparatorGadget(6));
   bar->Insert(new TControlGadget(*new TMyCheckBox(bar, 601, "Save use running status", 0, 0, 200, 25)));
+  // Beside the bar's own controls: where the chosen row is in time, to line a lyric up with a recording.
+  auto* timeLabel = new TStatic(bar, 602, "", 0, 0, 120, 15);
+  bar->Insert(new TSeparatorGadget(6));
+  bar->Insert(new TControlGadget(*timeLabel));
   frame->controlBar = bar;
   frame->Insert(*bar, TDecoratedFrame::Top);
   client->finder = std::make_unique<TFindCommands>(*client, *frame);
+  client->player = std::make_unique<TPlayCommands>(*client, *frame, timeLabel);
 
   SetMainWindow(frame);
   frame->AssignMenu(1001);

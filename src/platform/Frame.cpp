@@ -119,6 +119,8 @@ public:
         QMenu* sub;
         if (auto* bar = qobject_cast<QMenuBar*>(parentMenu)) sub = bar->addMenu(FromUtf8(item.text));
         else sub = static_cast<QMenu*>(parentMenu)->addMenu(FromUtf8(item.text));
+        // An item's tip says why it is disabled; menus show none unless told to.
+        sub->setToolTipsVisible(true);
         AddMenu(frame, sub, item.items);
         continue;
       }
@@ -254,6 +256,19 @@ bool TFrameWindow::MenuItemVisible(int id) const {
 std::string TFrameWindow::MenuItemShortcut(int id) const {
   QAction* a = MenuAction(id);
   return a ? a->shortcut().toString(QKeySequence::PortableText).toStdString() : std::string();
+}
+
+void TFrameWindow::SetMenuItemTip(int id, const std::string& tip) {
+  // Without a tip of its own Qt shows the item's text again; the tip set is kept beside it, to tell.
+  if (QAction* a = MenuAction(id)) {
+    a->setToolTip(FromUtf8(tip));
+    a->setProperty("palimarTip", FromUtf8(tip));
+  }
+}
+
+std::string TFrameWindow::MenuItemTip(int id) const {
+  QAction* a = MenuAction(id);
+  return a ? a->property("palimarTip").toString().toStdString() : std::string();
 }
 
 bool TFrameWindow::SettleField(int) {

@@ -49,6 +49,9 @@ public:
   void ShowMenuItem(int id, bool visible);
   bool MenuItemVisible(int id) const;
   std::string MenuItemShortcut(int id) const;  // the first key sequence, portable text
+  // The tip shown while the pointer rests on the item (a disabled item's reason); "" : none.
+  void SetMenuItemTip(int id, const std::string& tip);
+  std::string MenuItemTip(int id) const;
 
 protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;

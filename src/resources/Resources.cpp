@@ -74,6 +74,15 @@ const TMenuTemplate kMenu1001 = {
             {"&Chinese Simplified (GB18030)", 1205, {}},
             {"Chinese &Traditional (Big5)", 1206, {}},
             {"&Korean (EUC-KR)", 1207, {}}}}}},
+        // Function keys: none of them types into a string. 410 to 419 are kept for the karaoke view
+        // and tap timing.
+        {"&Play", 0,
+         {{"&Play/Pause", 400, {}, "F5"},
+          {"Play from &Chosen Row", 401, {}, "Shift+F5"},
+          {"&Stop", 402, {}, "F6"},
+          {nullptr, 0, {}},
+          {"S&peed", 0, {{"&100 %", 420, {}}, {"&75 %", 421, {}}, {"&50 %", 422, {}}}},
+          {"Sound&Font...", 403, {}}}},
         {"&Help", 0, {{"How to &use Palimar", 501, {}, "F1"}, {"&About...", 502, {}}}},
     }};
 
