@@ -185,8 +185,9 @@ void TPlayCommands::Allow() {
 
 void TPlayCommands::Follow() {
   if (!player_.Playing()) {
-    // The song's end, or a pause: the mark stays where the song stopped.
-    timer_->Stop();
+    // The song has played to its end and rung out (a pause stops the timer itself): the next Play
+    // starts it again.
+    Stop();
     return;
   }
   const int row = ::SungRow(window_.doc, player_.Position());

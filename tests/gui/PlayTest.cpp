@@ -142,6 +142,21 @@ TEST_F(PlayTest, TheSungRowIsMarkedAndFollowed) {
   EXPECT_EQ(p.win()->player->PositionClicks(), 0u);
 }
 
+TEST_F(PlayTest, AfterTheSongsEndPlayStartsItAgain) {
+  Program p(dir.Write("k.kar", karaoke::Song(4)));  // its last note ends at 3 s
+  p.Command(CM_PLAYPAUSE);
+  PlayOn(p, 2.6);
+  EXPECT_EQ(p.win()->MarkedRow(), karaoke::SyllableRow(2));
+  // The player lets the last notes ring out for two seconds after the song's end.
+  PlayOn(p, 3.5);
+  EXPECT_FALSE(p.win()->player->Playing());
+  EXPECT_EQ(p.win()->MarkedRow(), -1);
+  EXPECT_EQ(p.win()->player->PositionClicks(), 0u);
+  p.Command(CM_PLAYPAUSE);
+  PlayOn(p, 0.5);
+  EXPECT_NEAR(p.win()->player->PositionClicks(), 480, 10);
+}
+
 TEST_F(PlayTest, PlaysFromTheChosenRow) {
   Program p(dir.Write("k.kar", karaoke::Song(64)));
   const int r = karaoke::SyllableRow(20);
