@@ -28,9 +28,12 @@ void TMFText::InitMainWindow() {
   bar->Insert(new TSeparatorGadget(6));
   bar->Insert(new TControlGadget(*new TMyCheckBox(bar, 601, "Save use running status", 0, 0, 200, 25)));
   // Beside the bar's own controls: where the chosen row is in time, to line a lyric up with a recording.
+  // A narrow frame may hide it: it never makes the frame wider than the bar's own controls do.
   auto* timeLabel = new TStatic(bar, 602, "", 0, 0, 120, 15);
-  bar->Insert(new TSeparatorGadget(6));
-  bar->Insert(new TControlGadget(*timeLabel));
+  for (TGadget* g : {static_cast<TGadget*>(new TSeparatorGadget(6)), static_cast<TGadget*>(new TControlGadget(*timeLabel))}) {
+    g->SetMayBeCut(true);
+    bar->Insert(g);
+  }
   frame->controlBar = bar;
   frame->Insert(*bar, TDecoratedFrame::Top);
   client->finder = std::make_unique<TFindCommands>(*client, *frame);

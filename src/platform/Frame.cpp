@@ -403,13 +403,14 @@ void TControlBar::LayoutSession() {
   for (auto& g : gadgets_) tallest = std::max(tallest, g->DesiredSize().cy);
   barHeight_ = tallest + 2 * kMargin;
   if (Widget()) Widget()->setFixedHeight(barHeight_);
-  int x = kMargin;
+  int x = kMargin, least = kMargin;
   for (auto& g : gadgets_) {
     TSize s = g->DesiredSize();
     int y = kMargin + (tallest - s.cy) / 2;
     g->SetBounds({x, y, x + s.cx, y + s.cy});
     x += s.cx;
+    if (!g->MayBeCut()) least = x;
   }
-  // The frame never grows narrower than the whole bar.
-  if (Widget()) Widget()->setMinimumWidth(x + kMargin);
+  // The frame never grows narrower than the whole bar, but for what may be cut off at its end.
+  if (Widget()) Widget()->setMinimumWidth(least + kMargin);
 }

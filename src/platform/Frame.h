@@ -84,9 +84,14 @@ public:
   virtual TSize DesiredSize() const = 0;
   virtual void SetBounds(const TRect& r) { bounds_ = r; }
   const TRect& Bounds() const { return bounds_; }
+  // A gadget at the end of the bar that a narrow frame may cut off: it does not widen the frame's
+  // least width, which the bar's other gadgets set.
+  void SetMayBeCut(bool cut) { mayBeCut_ = cut; }
+  bool MayBeCut() const { return mayBeCut_; }
 
 private:
   TRect bounds_;
+  bool mayBeCut_ = false;
 };
 
 class TControlGadget : public TGadget {
