@@ -1,5 +1,6 @@
 #include "Play.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -193,8 +194,12 @@ void TPlayCommands::Follow() {
   const int row = ::SungRow(window_.doc, player_.Position());
   Mark(row);
   if (UserTyping() || row < 0) return;
-  // A few rows after the sung one stay in sight, so that the singer sees what comes.
-  window_.ScrollRowIntoView(std::min(row + kRowsAhead, window_.doc.numRows() - 1));
+  // A few rows after the sung one stay in sight, so that the singer sees what comes. Most ticks find
+  // them in sight already, and the view is left alone.
+  const int ahead = std::min(row + kRowsAhead, window_.doc.numRows() - 1);
+  const long top = window_.Scroller->YPos;
+  if (row >= top && ahead < top + window_.RowsInView()) return;
+  window_.ScrollRowIntoView(ahead);
   window_.ScrollRowIntoView(row);
 }
 
