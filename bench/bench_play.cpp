@@ -87,6 +87,7 @@ void BM_PlayToFirstSample(benchmark::State& state) {
     state.ResumeTiming();
     program->GetMainWindow()->RouteCommand(CM_PLAYPAUSE);
     Render(play.Player(), 64);
+    if (!play.Playing()) state.SkipWithError("the song does not play");
   }
   state.counters["rows"] = w.doc.numRows();
   play.Stop();
