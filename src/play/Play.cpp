@@ -221,20 +221,17 @@ void TPlayCommands::Mark(int row) {
 
 // ---------------------------------------------------------------- the chosen row's time
 
-const TempoMap& TPlayCommands::Tempo() {
-  if (!tempo_) tempo_ = std::make_unique<TempoMap>(TempoMapOf(window_.doc));
-  return *tempo_;
-}
-
 void TPlayCommands::RowChosen(int r) {
   // Typing held the view on its string only while the focus stays there.
   if (typedEdit_ && TWindow::GetFocus() != typedEdit_) typedEdit_ = nullptr;
-  if (!timeLabel_ || r < 0 || r >= window_.doc.numRows()) return;
-  timeLabel_->SetWindowText("Time " + FormatSongTime(Tempo().SecondsAt(window_.doc.Row(r).Time)));
+  if (!timeLabel_ || !tempo_ || r < 0 || r >= window_.doc.numRows()) return;
+  timeLabel_->SetWindowText("Time " + FormatSongTime(tempo_->SecondsAt(window_.doc.Row(r).Time)));
 }
 
 void TPlayCommands::SongShown() {
   Stop();
-  tempo_.reset();
+  // Read here, once the song is in and no read or save is under way: the focus can move in the
+  // middle of one (a box given back the focus), and the reader's hooks are the one reader's.
+  tempo_ = std::make_unique<TempoMap>(TempoMapOf(window_.doc));
   if (timeLabel_) timeLabel_->SetWindowText("");
 }

@@ -65,14 +65,13 @@ private:
   void Allow();      // the Play items enabled again
   void Mark(int row);
   bool UserTyping() const;  // the focus is in a string the user has typed into while playing
-  const TempoMap& Tempo();
 
   TMyWindow& window_;
   TFrameWindow& frame_;
   TStatic* timeLabel_;
   TPlayer player_;
   std::unique_ptr<TTimer> timer_;
-  std::unique_ptr<TempoMap> tempo_;  // of the song shown; made when first asked
+  std::unique_ptr<TempoMap> tempo_;  // of the song shown; none before the first
   int speedPercent_ = 100;
   bool refused_ = false;  // the player could not open: the Play items are disabled
   // The string edit the user has typed into while the song plays: while it keeps the focus, the view

@@ -258,12 +258,12 @@ void TMyWindow::ShiftShownRows(int from, int delta) {
 }
 
 void TMyWindow::ShowSong(SongDocument song) {
-  if (player) player->SongShown();
   MarkRow(-1);
   ReleaseAllRows();
   // The steps of the song before name its rows: they go with them.
   history.Clear();
   doc = std::move(song);
+  if (player) player->SongShown();
   checkedTrack_ = -1;
   // A new song shows from its first row, whatever the window showed before.
   Scroller->ScrollTo(0, 0);
