@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QString>
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -126,15 +127,23 @@ bool TPlayer::Open(const TPlayerSetup& setup, TPlayProblem* problem) {
     driverName_ = "none";
   } else {
     std::vector<std::string> tries;
-    if (setup.driver.empty()) tries = {"", "pulseaudio", "alsa"};
-    else tries = {setup.driver};
+    if (setup.driver.empty()) {
+      // FluidSynth's own choice first (where it was built with one), then the usual two, once each.
+      char* builtIn = nullptr;
+      if (fluid_settings_getstr_default(f->settings, "audio.driver", &builtIn) == FLUID_OK && builtIn)
+        tries.push_back(builtIn);
+      for (const char* name : {"pulseaudio", "alsa"})
+        if (std::find(tries.begin(), tries.end(), name) == tries.end()) tries.push_back(name);
+    } else {
+      tries = {setup.driver};
+    }
     if (setup.driver == "file") {
       fluid_settings_setstr(f->settings, "audio.file.name", setup.audioFile.empty() ? "/dev/null" : setup.audioFile.c_str());
       fluid_settings_setstr(f->settings, "audio.file.type", "raw");
     }
     for (const std::string& name : tries) {
       // A name this FluidSynth was built without is no device either.
-      if (!name.empty() && fluid_settings_setstr(f->settings, "audio.driver", name.c_str()) != FLUID_OK) continue;
+      if (fluid_settings_setstr(f->settings, "audio.driver", name.c_str()) != FLUID_OK) continue;
       f->driver = new_fluid_audio_driver(f->settings, f->synth);
       if (f->driver) {
         char* chosen = nullptr;
@@ -147,10 +156,8 @@ bool TPlayer::Open(const TPlayerSetup& setup, TPlayProblem* problem) {
     }
     if (!f->driver) {
       std::string tried;
-      for (const std::string& name : tries)
-        if (!name.empty()) tried += (tried.empty() ? "" : ", ") + name;
-      return fail("No sound device: FluidSynth found no sound server or sound card to play on (tried " +
-                      (setup.driver.empty() ? "its default, " + tried : tried) + ").",
+      for (const std::string& name : tries) tried += (tried.empty() ? "" : ", ") + name;
+      return fail("No sound device: FluidSynth found no sound server or sound card to play on (tried " + tried + ").",
                   "Start the desktop's sound server (PipeWire or PulseAudio; \"sudo apt install pipewire-pulse\" "
                   "installs it), or check that you may use the sound card (the group \"audio\").");
     }
