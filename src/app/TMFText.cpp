@@ -4,6 +4,7 @@
 #include "Find.h"
 #include "KaraokeView.h"
 #include "Modal.h"
+#include "Play.h"
 #include "TMyWindow.h"
 
 TMFText::TMFText() : TApplication("PALIMAR") {}
@@ -27,11 +28,19 @@ void TMFText::InitMainWindow() {
   bar->Insert(new TMyControlGadget(*clickSpinner));
   bar->Insert(new TSeparatorGadget(6));
   bar->Insert(new TControlGadget(*new TMyCheckBox(bar, 601, "Save use running status", 0, 0, 200, 25)));
+  // Beside the bar's own controls: where the chosen row is in time, to line a lyric up with a recording.
+  // A narrow frame may hide it: it never makes the frame wider than the bar's own controls do.
+  auto* timeLabel = new TStatic(bar, 602, "", 0, 0, 120, 15);
+  for (TGadget* g : {static_cast<TGadget*>(new TSeparatorGadget(6)), static_cast<TGadget*>(new TControlGadget(*timeLabel))}) {
+    g->SetMayBeCut(true);
+    bar->Insert(g);
+  }
   frame->controlBar = bar;
   frame->Insert(*bar, TDecoratedFrame::Top);
   // Along the bottom, in this order: the karaoke view's panel, the find bar.
   client->karaoke = std::make_unique<TKaraokeView>(*client, *frame);
   client->finder = std::make_unique<TFindCommands>(*client, *frame);
+  client->player = std::make_unique<TPlayCommands>(*client, *frame, timeLabel);
 
   SetMainWindow(frame);
   frame->AssignMenu(1001);

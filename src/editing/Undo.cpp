@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Steps.h"
+#include "Play.h"
 #include "TMyWindow.h"
 
 void TMyWindow::CmUndo() {
@@ -24,6 +25,7 @@ void TMyWindow::StringTyped(int r, const std::string& shown) {
   RowText before = doc.Row(r).text;
   doc.Row(r).text = TypedRowText(before, shown);
   history.Record(std::make_unique<TTypingStep>(*this, r, std::move(before), doc.Row(r).text));
+  if (player) player->StringTyped(r);
 }
 
 TTypingStep::TTypingStep(TMyWindow& window, int row, RowText before, RowText after)

@@ -119,6 +119,8 @@ public:
         QMenu* sub;
         if (auto* bar = qobject_cast<QMenuBar*>(parentMenu)) sub = bar->addMenu(FromUtf8(item.text));
         else sub = static_cast<QMenu*>(parentMenu)->addMenu(FromUtf8(item.text));
+        // An item's tip says why it is disabled; menus show none unless told to.
+        sub->setToolTipsVisible(true);
         AddMenu(frame, sub, item.items);
         continue;
       }
@@ -256,6 +258,19 @@ std::string TFrameWindow::MenuItemShortcut(int id) const {
   return a ? a->shortcut().toString(QKeySequence::PortableText).toStdString() : std::string();
 }
 
+void TFrameWindow::SetMenuItemTip(int id, const std::string& tip) {
+  // Without a tip of its own Qt shows the item's text again; the tip set is kept beside it, to tell.
+  if (QAction* a = MenuAction(id)) {
+    a->setToolTip(FromUtf8(tip));
+    a->setProperty("palimarTip", FromUtf8(tip));
+  }
+}
+
+std::string TFrameWindow::MenuItemTip(int id) const {
+  QAction* a = MenuAction(id);
+  return a ? a->property("palimarTip").toString().toStdString() : std::string();
+}
+
 bool TFrameWindow::SettleField(int) {
   TWindow* focus = GetFocus();
   if (!focus || !IsChild(focus) || !client_ || focus == client_ || client_->IsChild(focus)) return true;
@@ -388,13 +403,14 @@ void TControlBar::LayoutSession() {
   for (auto& g : gadgets_) tallest = std::max(tallest, g->DesiredSize().cy);
   barHeight_ = tallest + 2 * kMargin;
   if (Widget()) Widget()->setFixedHeight(barHeight_);
-  int x = kMargin;
+  int x = kMargin, least = kMargin;
   for (auto& g : gadgets_) {
     TSize s = g->DesiredSize();
     int y = kMargin + (tallest - s.cy) / 2;
     g->SetBounds({x, y, x + s.cx, y + s.cy});
     x += s.cx;
+    if (!g->MayBeCut()) least = x;
   }
-  // The frame never grows narrower than the whole bar.
-  if (Widget()) Widget()->setMinimumWidth(x + kMargin);
+  // The frame never grows narrower than the whole bar, but for what may be cut off at its end.
+  if (Widget()) Widget()->setMinimumWidth(least + kMargin);
 }

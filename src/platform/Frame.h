@@ -49,6 +49,9 @@ public:
   void ShowMenuItem(int id, bool visible);
   bool MenuItemVisible(int id) const;
   std::string MenuItemShortcut(int id) const;  // the first key sequence, portable text
+  // The tip shown while the pointer rests on the item (a disabled item's reason); "" : none.
+  void SetMenuItemTip(int id, const std::string& tip);
+  std::string MenuItemTip(int id) const;
 
 protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;
@@ -81,9 +84,14 @@ public:
   virtual TSize DesiredSize() const = 0;
   virtual void SetBounds(const TRect& r) { bounds_ = r; }
   const TRect& Bounds() const { return bounds_; }
+  // A gadget at the end of the bar that a narrow frame may cut off: it does not widen the frame's
+  // least width, which the bar's other gadgets set.
+  void SetMayBeCut(bool cut) { mayBeCut_ = cut; }
+  bool MayBeCut() const { return mayBeCut_; }
 
 private:
   TRect bounds_;
+  bool mayBeCut_ = false;
 };
 
 class TControlGadget : public TGadget {

@@ -74,6 +74,10 @@ void WriteSettingList(const std::string& key, const std::vector<std::string>& va
   Write(FromUtf8(key), list);
 }
 
+std::string ReadSettingString(const std::string& key) { return ToUtf8(Read(FromUtf8(key)).toString()); }
+
+void WriteSettingString(const std::string& key, const std::string& value) { Write(FromUtf8(key), FromUtf8(value)); }
+
 // ---------------------------------------------------------------- recent songs
 
 namespace {

@@ -16,6 +16,8 @@ std::string SettingsFile();  // the file values are kept in; empty while they li
 
 std::vector<std::string> ReadSettingList(const std::string& key);
 void WriteSettingList(const std::string& key, const std::vector<std::string>& values);
+std::string ReadSettingString(const std::string& key);  // empty when never written
+void WriteSettingString(const std::string& key, const std::string& value);
 
 // The songs opened or saved last, most recent first, never more than kMaxRecentSongs.
 constexpr int kMaxRecentSongs = 8;

@@ -383,6 +383,13 @@ void TWindow::SetBkgndColor(TColor c) {
   }
 }
 
+void TWindow::UpdateColors() {
+  if (!widget_ || CtlColorKind() < 0) return;
+  widget_->setPalette(QPalette());  // nothing of its own: the parent's and the system's colours
+  widget_->setAutoFillBackground(false);
+  ApplyColors();
+}
+
 void TWindow::ApplyColors() {
   int kind = CtlColorKind();
   if (kind < 0 || !Parent || !widget_) return;

@@ -95,6 +95,9 @@ public:
   virtual TCtlColor EvCtlColor(TWindow* child, int kind);
   virtual void Paint(class TDC& dc, bool erase, const TRect& rect);
   virtual void SetFocus();         // give this window the keyboard focus
+  // Asks the parent for this control's colours again (EvCtlColor), as when it was created; parts the
+  // parent leaves unset go back to the system's colours.
+  void UpdateColors();
   // Files dropped on the window (absolute local paths); the base does nothing with them.
   virtual void EvDropFiles(const std::vector<std::string>& paths);
 

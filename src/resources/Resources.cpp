@@ -90,8 +90,17 @@ const TMenuTemplate kMenu1001 = {
             {"&Chinese Simplified (GB18030)", 1205, {}},
             {"Chinese &Traditional (Big5)", 1206, {}},
             {"&Korean (EUC-KR)", 1207, {}}}}}},
-        // The karaoke view's panel, shown or hidden; its check mark says which.
-        {"&Play", 0, {{"&Karaoke View", 410, {}, "F7"}}},
+        // Function keys: none of them types into a string. 410 to 419: the karaoke view and tap timing.
+        {"&Play", 0,
+         {{"&Play/Pause", 400, {}, "F5"},
+          {"Play from &Chosen Row", 401, {}, "Shift+F5"},
+          {"&Stop", 402, {}, "F6"},
+          {nullptr, 0, {}},
+          // The karaoke view's panel, shown or hidden; its check mark says which.
+          {"&Karaoke View", 410, {}, "F7"},
+          {nullptr, 0, {}},
+          {"Spee&d", 0, {{"&100 %", 420, {}}, {"&75 %", 421, {}}, {"&50 %", 422, {}}}},
+          {"Sound&Font...", 403, {}}}},
         {"&Help", 0, {{"How to &use Palimar", 501, {}, "F1"}, {"&About...", 502, {}}}},
     }};
 

@@ -8,6 +8,7 @@
 #include "KaraokeView.h"
 #include "Modal.h"
 #include "Move.h"
+#include "Play.h"
 #include "ReadSong.h"
 #include "TMFText.h"
 #include "TapTiming.h"
@@ -19,6 +20,7 @@ int nextEditId = 0;
 namespace {
 
 constexpr TColor kLightGrey{192, 192, 192};
+constexpr TColor kMarkColour{255, 224, 96};  // the row being sung: a warm yellow on the grey
 constexpr int kLabelX = 10;
 constexpr int kStrEditX = 200;
 constexpr int kTypeLabelX = 100;
@@ -168,6 +170,13 @@ void TMyWindow::Bind(int row, Shown& shown) {
       shown.edit = e;
     }
   }
+  if (row == markedRow_)
+    for (TWindow* w : {static_cast<TWindow*>(shown.position), static_cast<TWindow*>(shown.type),
+                       static_cast<TWindow*>(shown.edit), static_cast<TWindow*>(shown.button)})
+      if (w) {
+        markedControls_.push_back(w);
+        w->UpdateColors();
+      }
 }
 
 void TMyWindow::Place(int row, const Shown& shown) {
@@ -188,8 +197,13 @@ void TMyWindow::Place(int row, const Shown& shown) {
 
 void TMyWindow::Release(Shown& shown) {
   auto* frame = dynamic_cast<TFrameWindow*>(Parent);
-  auto spare = [frame](auto* w, auto& spares) {
+  auto spare = [this, frame](auto* w, auto& spares) {
     if (!w) return;
+    // A control kept aside leaves the mark behind: it may show another row next.
+    if (auto m = std::find(markedControls_.begin(), markedControls_.end(), w); m != markedControls_.end()) {
+      markedControls_.erase(m);
+      w->UpdateColors();
+    }
     // A control kept aside will show another row: the focus must not come back to it for this one.
     if (frame && frame->Remembered() == w) frame->RememberFocus(nullptr);
     w->Show(false);
@@ -254,14 +268,17 @@ void TMyWindow::ShiftShownRows(int from, int delta) {
   for (auto& [r, s] : shown_) moved.emplace(r >= from ? r + delta : r, s);
   shown_ = std::move(moved);
   if (checkedTrack_ >= from) checkedTrack_ += delta;
+  if (markedRow_ >= from) markedRow_ += delta;
 }
 
 void TMyWindow::ShowSong(SongDocument song) {
+  MarkRow(-1);
   ReleaseAllRows();
   tapRun.reset();
   // The steps of the song before name its rows: they go with them.
   history.Clear();
   doc = std::move(song);
+  if (player) player->SongShown();
   checkedTrack_ = -1;
   // A new song shows from its first row, whatever the window showed before.
   Scroller->ScrollTo(0, 0);
@@ -284,6 +301,7 @@ MFRow TMyWindow::RemoveRow(int n) {
     shown_.erase(it);
   }
   if (checkedTrack_ == n) checkedTrack_ = -1;
+  if (markedRow_ == n) MarkRow(-1);
   MFRow row = doc.RemoveRow(n);
   ShiftShownRows(n + 1, -1);
   SetRowRange();
@@ -308,6 +326,20 @@ void TMyWindow::ShowStringsAgain() {
 
 void TMyWindow::RowChanged(int n) {
   if (TStrEdit* e = EditOf(n)) e->ShowRow(doc.Row(n).text);
+}
+
+void TMyWindow::MarkRow(int r) {
+  markedRow_ = r >= 0 && r < doc.numRows() ? r : -1;
+  std::vector<TWindow*> before;
+  before.swap(markedControls_);
+  for (TWindow* w : before) w->UpdateColors();
+  if (const Shown* s = ShownAt(markedRow_))
+    for (TWindow* w : {static_cast<TWindow*>(s->position), static_cast<TWindow*>(s->type),
+                       static_cast<TWindow*>(s->edit), static_cast<TWindow*>(s->button)})
+      if (w) {
+        markedControls_.push_back(w);
+        w->UpdateColors();
+      }
 }
 
 void TMyWindow::CheckTrack(int row) {
@@ -447,6 +479,7 @@ void TMyWindow::SetupWindow() {
   UpdateEncodingMenu();
   if (karaoke) karaoke->SyncMenu();
   UpdateGridMenu();
+  if (player) player->UpdateMenu();
   // However small the frame is made, two whole rows stay in sight.
   SetMinimumSize(0, 2 * ROWHEIGHT + 16);
   SetFocus();
@@ -464,8 +497,10 @@ bool TMyWindow::HoldFocusHWnd(TWindow* losing, TWindow* gaining) {
 
 void TMyWindow::EvChildFocused(TWindow* child) {
   // The keys go where the focus is: the user must see that row, whatever moved the focus there.
-  ScrollRowIntoView(RowOfControl(child));
-  if (karaoke) karaoke->ShowChosenRow(RowOfControl(child));
+  const int r = RowOfControl(child);
+  ScrollRowIntoView(r);
+  if (karaoke) karaoke->ShowChosenRow(r);
+  if (player && r < doc.numRows()) player->RowChosen(r);
 }
 
 bool TMyWindow::EvCommand(int id) {
@@ -509,6 +544,7 @@ bool TMyWindow::RunCommand(int id) {
         CmGridStep(id);
         return true;
       }
+      if (player && player->Command(id)) return true;
       if (id >= CM_ENCODINGAUTO && id < CM_ENCODINGFIRST + EncodingCount()) {
         CmTextEncoding(id);
         return true;
@@ -539,8 +575,14 @@ bool TMyWindow::EvChildKey(TWindow* child, int key, int modifiers) {
   return TypeLineMark(child, key, modifiers) || MoveByKey(child, key, modifiers);
 }
 
-TCtlColor TMyWindow::EvCtlColor(TWindow*, int kind) {
+TCtlColor TMyWindow::EvCtlColor(TWindow* child, int kind) {
   TCtlColor c;
+  if (std::find(markedControls_.begin(), markedControls_.end(), child) != markedControls_.end()) {
+    c.setText = c.setBk = c.hasBrush = true;
+    c.text = kind == CTLCOLOR_BTN ? TColor{0, 0, 255} : TColor{0, 0, 0};
+    c.bk = c.brush = kMarkColour;
+    return c;
+  }
   if (kind == CTLCOLOR_BTN) {
     c.setText = c.setBk = c.hasBrush = true;
     c.text = {0, 0, 255};

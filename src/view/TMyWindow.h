@@ -20,6 +20,7 @@ class TWelcome;
 class TFindCommands;
 class TKaraokeView;
 class TTapRun;
+class TPlayCommands;
 
 constexpr int ROWHEIGHT = 30;   // pixels between rows, and one scroll unit
 constexpr int CM_EDITUNDO = 320, CM_EDITREDO = 321;  // Edit > Undo, Edit > Redo
@@ -62,6 +63,7 @@ public:
   TGroupBox* trackGroup;  // the group of the track buttons
   std::unique_ptr<TFindCommands> finder;  // Edit > Find and Replace, and their bar; set by the shell
   std::unique_ptr<TKaraokeView> karaoke;  // Play > Karaoke View and its panel; set by the shell
+  std::unique_ptr<TPlayCommands> player;  // the Play menu; set by the shell
 
   // --- the song's text encoding: one for all its strings (the document's songEncoding)
   int WritingEncoding() const { return savingEncoding_ >= 0 ? savingEncoding_ : doc.songEncoding; }
@@ -99,6 +101,10 @@ public:
   void RowsRearranged(int from, int to);  // rows from..to-1 changed places (or times): shown again
   void RowChanged(int n);  // shows row n's string again as the document has it
   void ShowStringsAgain();  // every string on screen shown again as the document has it
+  // Marks row r in colour, the one row so marked (-1: none), as playing marks the string being sung.
+  // The mark goes with the row when rows above it come or go.
+  void MarkRow(int r);
+  int MarkedRow() const { return markedRow_; }
   // Gives the row's control the focus, as a user chooses a row (a track's button checked), and
   // scrolls it into view. A time-signature row takes no focus.
   void FocusRow(int row);
@@ -221,6 +227,8 @@ private:
   std::vector<TStrEdit*> spareEdits_;
   std::vector<TRadioButton*> spareButtons_;
   int checkedTrack_ = -1;    // the row whose track button is checked, or -1
+  int markedRow_ = -1;       // MarkRow's row, or -1
+  std::vector<TWindow*> markedControls_;  // the controls now in the mark's colour
   bool layingOut_ = false;
   int savingEncoding_ = -1;  // while a save writes: the encoding chosen for it
   friend class SavingEncoding;
