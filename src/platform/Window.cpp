@@ -503,6 +503,7 @@ bool OfferKeyToParent(TWindow* owner, QEvent* e) {
     case Qt::Key_Home: key = VK_HOME; break;
     case Qt::Key_Up: key = VK_UP; break;
     case Qt::Key_Down: key = VK_DOWN; break;
+    case Qt::Key_Escape: key = VK_ESCAPE; break;
     default: return false;
   }
   int mods = 0;

@@ -49,7 +49,7 @@ enum { BN_CLICKED = 0, EN_UPDATE = 0x400 };
 enum { SB_LINEUP = 0, SB_LINEDOWN = 1 };
 // Keys a window may take from its child controls (EvChildKey), with Windows' virtual-key values,
 // and the modifier keys held with them.
-enum { VK_TAB = 0x09, VK_RETURN = 0x0D, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
+enum { VK_TAB = 0x09, VK_RETURN = 0x0D, VK_ESCAPE = 0x1B, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24,
        VK_UP = 0x26, VK_DOWN = 0x28 };
 enum { MK_SHIFT = 1, MK_CONTROL = 2, MK_ALT = 4 };
 

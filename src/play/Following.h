@@ -5,9 +5,10 @@
 #include "SongDocument.h"
 #include "TempoMap.h"
 
-// The row of the string being sung at click t: the latest lyric at or before t (of the song's Lyric
-// events; a song without any sings its Text events, karaoke headers starting with '@' left out).
-// Of strings at one time, the last in the list. -1 before the first one.
+// The row of the string being sung at click t: the latest string at or before t of the track the
+// lyrics are taken from (a karaoke file's "Words" track, else the track with the most Lyric events;
+// karaoke headers starting with '@' left out). A song with neither sings the Text events of all its
+// tracks. Of strings at one time, the last in the list. -1 before the first one.
 int SungRow(const SongDocument& doc, uint32_t t);
 
 // The tempo map of the song's tempo events, from the bytes it was read from (no edit changes a tempo).

@@ -6,10 +6,12 @@
 
 #include "Following.h"
 #include "Frame.h"
+#include "KaraokeView.h"
 #include "Modal.h"
 #include "Save.h"
 #include "Settings.h"
 #include "TMyWindow.h"
+#include "TapTiming.h"
 #include "TempoMap.h"
 #include "Timer.h"
 #include "midifile.h"
@@ -25,10 +27,21 @@ std::string Environment(const char* name) {
   return v ? v : "";
 }
 
+// The song's position as the player has it, in the song's own clicks whatever the speed.
+class PlayerClock : public TSongClock {
+public:
+  explicit PlayerClock(const TPlayer& player) : player_(player) {}
+  int64_t NowClicks() const override { return player_.Position(); }
+
+private:
+  const TPlayer& player_;
+};
+
 }  // namespace
 
 TPlayCommands::TPlayCommands(TMyWindow& window, TFrameWindow& frame, TStatic* timeLabel)
     : window_(window), frame_(frame), timeLabel_(timeLabel),
+      clock_(std::make_unique<PlayerClock>(player_)),
       timer_(std::make_unique<TTimer>(kFollowMs, [this] { Follow(); })) {}
 
 void TPlayCommands::UpdateMenu() {
@@ -59,6 +72,7 @@ bool TPlayCommands::Command(int id) {
     case CM_PLAYFROMROW: PlayFromChosenRow(); return true;
     case CM_PLAYSTOP: Stop(); return true;
     case CM_SOUNDFONT: ChooseSoundFont(); return true;
+    case CM_TAPTIMING: TapTiming(); return true;
     case CM_SPEED100: SetSpeedPercent(100); return true;
     case CM_SPEED75: SetSpeedPercent(75); return true;
     case CM_SPEED50: SetSpeedPercent(50); return true;
@@ -91,6 +105,21 @@ void TPlayCommands::Stop() {
   player_.Stop();
   timer_->Stop();
   Mark(-1);
+  if (window_.karaoke) window_.karaoke->SetSungTime(-1);
+  if (window_.tapRun) window_.tapRun->End();
+}
+
+void TPlayCommands::TapTiming() {
+  if (window_.tapRun && window_.tapRun->Running()) {
+    // No string left: the run is over, and the song plays on.
+    if (!window_.tapRun->Tap()) window_.tapRun->End();
+    return;
+  }
+  std::unique_ptr<TTapRun> run = StartTapRun(window_, *clock_);
+  if (!run) return;
+  const int first = run->NextRow();
+  if (first < 0 || !PlayFrom(window_.doc.Row(first).Time)) return;
+  window_.tapRun = std::move(run);
 }
 
 void TPlayCommands::SetSpeedPercent(int percent) {
@@ -193,6 +222,7 @@ void TPlayCommands::Follow() {
   }
   const int row = ::SungRow(window_.doc, player_.Position());
   Mark(row);
+  if (window_.karaoke) window_.karaoke->SetSungTime(player_.Position());
   if (UserTyping() || row < 0) return;
   // A few rows after the sung one stay in sight, so that the singer sees what comes. Most ticks find
   // them in sight already, and the view is left alone.

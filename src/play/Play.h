@@ -15,6 +15,7 @@ class TStatic;
 class TWindow;
 class TTimer;
 class TempoMap;
+struct TSongClock;
 
 // Play menu command ids. 410 to 419 belong to the karaoke view and tap timing.
 constexpr int CM_PLAYPAUSE = 400, CM_PLAYFROMROW = 401, CM_PLAYSTOP = 402, CM_SOUNDFONT = 403;
@@ -34,6 +35,9 @@ public:
   void Stop();
   void SetSpeedPercent(int percent);  // 100, 75 or 50: the song's tempo times percent / 100
   void ChooseSoundFont();
+  // Play > Tap Timing: the first time, plays from the chosen string and starts a run of tap timing
+  // there; while the run goes on, each press gives the next string of its track the time played.
+  void TapTiming();
 
   // For commands that work to the music (tap timing): the song's position in clicks while it plays
   // (where it paused otherwise), and playing from a time. PlayFrom is false, after saying why, when
@@ -70,6 +74,7 @@ private:
   TFrameWindow& frame_;
   TStatic* timeLabel_;
   TPlayer player_;
+  std::unique_ptr<TSongClock> clock_;  // the player's position, for tap timing
   std::unique_ptr<TTimer> timer_;
   std::unique_ptr<TempoMap> tempo_;  // of the song shown; none before the first
   int speedPercent_ = 100;

@@ -98,6 +98,8 @@ const TMenuTemplate kMenu1001 = {
           {nullptr, 0, {}},
           // The karaoke view's panel, shown or hidden; its check mark says which.
           {"&Karaoke View", 410, {}, "F7"},
+          // Pressed again while the run goes on: the tap. Escape ends the run.
+          {"&Tap Timing", 411, {}, "F8"},
           {nullptr, 0, {}},
           {"Spee&d", 0, {{"&100 %", 420, {}}, {"&75 %", 421, {}}, {"&50 %", 422, {}}}},
           {"Sound&Font...", 403, {}}}},

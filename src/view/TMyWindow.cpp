@@ -572,6 +572,11 @@ void TMyWindow::EvChildNotify(int id, int code) {
 }
 
 bool TMyWindow::EvChildKey(TWindow* child, int key, int modifiers) {
+  // Escape ends a run of tap timing (the song plays on).
+  if (key == VK_ESCAPE && tapRun && tapRun->Running()) {
+    tapRun->End();
+    return true;
+  }
   return TypeLineMark(child, key, modifiers) || MoveByKey(child, key, modifiers);
 }
 

@@ -10,6 +10,7 @@
 #include "Play.h"
 #include "ReadSong.h"
 #include "Settings.h"
+#include "TapTiming.h"
 
 namespace {
 
@@ -276,7 +277,9 @@ TEST(Following, TheSungRowIsTheLastLyricAtOrBeforeTheTime) {
   SongDocument textSong;
   textSong.MFText = {track, text(1, 0, "@KMIDI KARAOKE FILE"), text(1, 100, "a"), text(1, 200, "b"),
                      track, text(1, 150, "x"), text(1, 200, "y")};
-  SongDocument lyricSong = textSong;
+  SongDocument plainSong = textSong;  // no karaoke header: every Text event is sung
+  plainSong.Row(1).text.shown = "Title";
+  SongDocument lyricSong = plainSong;
   lyricSong.Row(2).Type = 5;  // one Lyric: only Lyrics are sung now
   struct Case {
     const char* name;
@@ -287,9 +290,11 @@ TEST(Following, TheSungRowIsTheLastLyricAtOrBeforeTheTime) {
   const Case cases[] = {
       {"before any string; the @ header is no lyric", &textSong, 50, -1},
       {"on a string's time", &textSong, 100, 2},
-      {"between, across tracks", &textSong, 170, 5},
-      {"two at one time: the last in the list", &textSong, 200, 6},
-      {"long after", &textSong, 100000, 6},
+      {"a karaoke file sings the words of one track (the first of equals)", &textSong, 170, 2},
+      {"long after, in that track", &textSong, 100000, 3},
+      {"without a header, the Text events of every track", &plainSong, 50, 1},
+      {"between, across tracks", &plainSong, 170, 5},
+      {"two at one time: the last in the list", &plainSong, 200, 6},
       {"a song with Lyrics sings only those", &lyricSong, 300, 2},
       {"before its Lyric", &lyricSong, 99, -1},
   };
@@ -300,3 +305,49 @@ TEST(Following, TheSungRowIsTheLastLyricAtOrBeforeTheTime) {
 }
 
 }  // namespace
+
+TEST_F(PlayTest, TapTimingPlaysFromTheChosenStringAndEachTapTimesTheNext) {
+  Program p(dir.Write("k.kar", karaoke::Song(16)));
+  EXPECT_EQ(p.frame()->MenuItemText(CM_TAPTIMING), "&Tap Timing");
+  EXPECT_EQ(p.frame()->MenuItemShortcut(CM_TAPTIMING), "F8");
+  const int first = karaoke::SyllableRow(2);
+  const std::string firstText = p.shown(first), secondText = p.shown(first + 1);
+  p.Focus(p.edit(first));
+  p.Command(CM_TAPTIMING);
+  ASSERT_TRUE(p.win()->player->Playing());
+  ASSERT_TRUE(p.win()->tapRun && p.win()->tapRun->Running());
+  PlayOn(p, 0.01);
+  EXPECT_NEAR(p.win()->player->PositionClicks(), karaoke::SyllableTime(2) + 10, 12);
+  // Each press of the same key is a tap: the string takes the time being played.
+  auto rowOf = [&p](const std::string& text) {
+    for (int r = 0; r < p.rows(); ++r)
+      if (p.row(r).IsText() && p.shown(r) == text) return r;
+    return -1;
+  };
+  PlayOn(p, 0.25);
+  const uint32_t firstTap = p.win()->player->PositionClicks();
+  p.Command(CM_TAPTIMING);
+  EXPECT_EQ(p.row(rowOf(firstText)).Time, firstTap);
+  PlayOn(p, 0.25);
+  const uint32_t secondTap = p.win()->player->PositionClicks();
+  EXPECT_GT(secondTap, firstTap);
+  p.Command(CM_TAPTIMING);
+  EXPECT_EQ(p.row(rowOf(secondText)).Time, secondTap);
+  // Escape ends the run; the song plays on, and the next F8 starts a new run.
+  p.Key(p.edit(p.win()->FindFocusedRow(TWindow::GetFocus())), Qt::Key_Escape);
+  EXPECT_FALSE(p.win()->tapRun->Running());
+  EXPECT_TRUE(p.win()->player->Playing());
+  const uint32_t before = p.row(rowOf(secondText) + 1).Time;
+  PlayOn(p, 0.25);
+  EXPECT_EQ(p.row(rowOf(secondText) + 1).Time, before);
+  // The whole run is one step of Undo.
+  p.Command(CM_EDITUNDO);
+  EXPECT_EQ(p.row(rowOf(firstText)).Time, karaoke::SyllableTime(2));
+  EXPECT_EQ(p.row(rowOf(secondText)).Time, karaoke::SyllableTime(3));
+  // Stop ends a run too.
+  p.Focus(p.edit(rowOf(firstText)));
+  p.Command(CM_TAPTIMING);
+  ASSERT_TRUE(p.win()->tapRun->Running());
+  p.Command(CM_PLAYSTOP);
+  EXPECT_FALSE(p.win()->tapRun->Running());
+}
