@@ -69,14 +69,15 @@ struct Syllable {
 };
 
 void MelodyTrack() {
-  // Four 4/4 measures, then three of 3/4; every note carries its syllable.
+  // Four 4/4 measures, then three of 3/4; every note carries its syllable, and a syllable that
+  // ends a word carries the space after it, as lyrics do.
   const Syllable verse[] = {
       {"Pa", 67, kQuarter},   {"li", 69, kQuarter},  {"mar ", 71, kHalf},
-      {"reads ", 72, kQuarter}, {"the ", 71, kQuarter}, {"words", 69, kHalf},
+      {"reads ", 72, kQuarter}, {"the ", 71, kQuarter}, {"words ", 69, kHalf},
       {"Pa", 67, kQuarter},   {"li", 69, kQuarter},  {"mar ", 71, kHalf},
-      {"keeps ", 74, kQuarter}, {"the ", 72, kQuarter}, {"tune", 71, kHalf},
-      {"one ", 67, kQuarter}, {"two ", 69, kQuarter}, {"three", 71, kQuarter},
-      {"one ", 72, kQuarter}, {"two ", 71, kQuarter}, {"three", 69, kQuarter},
+      {"keeps ", 74, kQuarter}, {"the ", 72, kQuarter}, {"tune ", 71, kHalf},
+      {"one ", 67, kQuarter}, {"two ", 69, kQuarter}, {"three ", 71, kQuarter},
+      {"one ", 72, kQuarter}, {"two ", 71, kQuarter}, {"three ", 69, kQuarter},
       {"end", 67, 3 * kQuarter},
   };
   mf_open_track(out, 0);

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "KaraokeWrap.h"
+
 namespace {
 
 QString FromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -13,6 +15,7 @@ QColor ToQColor(TColor c) { return QColor(c.r, c.g, c.b); }
 constexpr int kMargin = 10;          // pixels around the lines
 constexpr double kLinePoints = 26;   // the current line's size; smaller when a line is too wide
 constexpr double kNextPoints = 18;
+constexpr double kWrapPoints = 18;  // a line needing smaller letters shows a piece at a time
 constexpr double kLeastPoints = 9;   // below this a line is cut short instead ("...")
 
 }  // namespace
@@ -33,14 +36,33 @@ public:
     setFixedHeight(static_cast<int>(line + QFontMetricsF(f).height()) + 3 * kMargin);
   }
 
+  // The pieces shown at the panel's width now.
+  TKaraokePanel::Shown ShownNow() const {
+    const double width = TextWidth();
+    if (width != startsWidth_ || owner_->line_ != startsLine_ || owner_->next_ != startsNext_) {
+      startsWidth_ = width;
+      startsLine_ = owner_->line_;
+      startsNext_ = owner_->next_;
+      lineStarts_ = Starts(startsLine_, width);
+      nextStarts_ = Starts(startsNext_, width);
+    }
+    const KaraokePieces pieces = KaraokePiecesAt(owner_->line_, lineStarts_, owner_->sung_, owner_->next_, nextStarts_);
+    const QFont f = Fitting(FromUtf8(KaraokeTrimEnd(pieces.sung + pieces.unsung)), kLinePoints, width);
+    return {pieces.sung, pieces.unsung, pieces.next, f.pointSizeF()};
+  }
+
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const double width = this->width() - 2.0 * kMargin;
-    const QString sung = FromUtf8(owner_->sung_), whole = sung + FromUtf8(owner_->unsung_);
+    const double width = TextWidth();
+    const TKaraokePanel::Shown pieces = ShownNow();
+    const QString sung = FromUtf8(pieces.sung);
+    // Spaces at the end would only move the piece off the centre.
+    const QString whole = FromUtf8(KaraokeTrimEnd(pieces.sung + pieces.unsung));
 
-    QFont lineFont = Fitting(whole, kLinePoints, width);
+    QFont lineFont = font();
+    lineFont.setPointSizeF(pieces.points);
     const QFontMetricsF lineMetrics(lineFont);
     const QString shown = lineMetrics.horizontalAdvance(whole) > width
                               ? lineMetrics.elidedText(whole, Qt::ElideRight, width)
@@ -65,7 +87,7 @@ protected:
       painter.restore();
     }
 
-    const QString next = FromUtf8(owner_->next_);
+    const QString next = FromUtf8(KaraokeTrimEnd(pieces.next));
     QFont nextFont = Fitting(next, kNextPoints, width);
     const QFontMetricsF nextMetrics(nextFont);
     painter.setFont(nextFont);
@@ -76,6 +98,8 @@ protected:
   }
 
 private:
+  double TextWidth() const { return std::max(1.0, width() - 2.0 * kMargin); }
+
   // The panel's font at the given size, or smaller (not below the least) until the text fits.
   QFont Fitting(const QString& text, double points, double width) const {
     QFont f = font();
@@ -85,7 +109,24 @@ private:
     return f;
   }
 
+  // Where a line breaks into pieces at this width: nowhere while it fits in letters no smaller
+  // than kWrapPoints; else into pieces that fit in the line's full size.
+  std::vector<int> Starts(const std::vector<std::string>& syllables, double width) const {
+    QFont f = font();
+    f.setPointSizeF(kLinePoints);
+    const QFontMetricsF metrics(f);
+    const KaraokeMeasure measure = [&metrics](const std::string& s) { return metrics.horizontalAdvance(FromUtf8(s)); };
+    std::string whole;
+    for (const std::string& s : syllables) whole += s;
+    if (measure(KaraokeTrimEnd(whole)) * kWrapPoints / kLinePoints <= width) return {0};
+    return WrapKaraokeLine(syllables, width, measure);
+  }
+
   TKaraokePanel* owner_;
+  // The pieces of the lines last shown, kept while the lines and the width stay.
+  mutable double startsWidth_ = -1;
+  mutable std::vector<std::string> startsLine_, startsNext_;
+  mutable std::vector<int> lineStarts_, nextStarts_;
 };
 
 TKaraokePanel::TKaraokePanel(TWindow* parent) : TWindow(parent, "") {
@@ -110,10 +151,35 @@ void TKaraokePanel::Close() {
 
 bool TKaraokePanel::IsOpen() const { return IsCreated() && !Widget()->isHidden(); }
 
-void TKaraokePanel::SetLines(const std::string& sung, const std::string& unsung, const std::string& next) {
-  if (sung == sung_ && unsung == unsung_ && next == next_) return;
+void TKaraokePanel::SetLine(const std::vector<std::string>& line, int sung, const std::vector<std::string>& next) {
+  if (line == line_ && sung == sung_ && next == next_) return;
+  line_ = line;
   sung_ = sung;
-  unsung_ = unsung;
   next_ = next;
   if (IsCreated()) Widget()->update();
+}
+
+void TKaraokePanel::SetMessage(const std::string& message) { SetLine({}, 0, {message}); }
+
+std::string TKaraokePanel::Sung() const {
+  std::string s;
+  for (int i = 0; i < sung_ && i < static_cast<int>(line_.size()); ++i) s += line_[static_cast<size_t>(i)];
+  return s;
+}
+
+std::string TKaraokePanel::Unsung() const {
+  std::string s;
+  for (size_t i = static_cast<size_t>(std::max(sung_, 0)); i < line_.size(); ++i) s += line_[i];
+  return s;
+}
+
+std::string TKaraokePanel::Next() const {
+  std::string s;
+  for (const std::string& n : next_) s += n;
+  return s;
+}
+
+TKaraokePanel::Shown TKaraokePanel::ShownNow() const {
+  if (!IsCreated()) return {Sung(), Unsung(), Next(), 0};
+  return static_cast<const PKaraokePanel*>(Widget())->ShownNow();
 }

@@ -1,6 +1,8 @@
 #include "KaraokeView.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "Frame.h"
 #include "KaraokePanel.h"
@@ -59,18 +61,21 @@ void TKaraokeView::Refresh() {
   }
   if (!doc_ || !doc_->IsOpen()) {
     place_ = {};
-    panel_->SetLines("", "", "No song open");
+    panel_->SetMessage("No song open");
     return;
   }
   if (lyrics_.lines.empty()) {
     place_ = {};
-    panel_->SetLines("", "", "This song has no lyrics");
+    panel_->SetMessage("This song has no lyrics");
     return;
   }
   place_ = sungTime_ >= 0 ? KaraokeAt(lyrics_, static_cast<uint32_t>(std::min(sungTime_, 0xFFFFFFFFL)))
                           : KaraokeAtRow(lyrics_, *doc_, chosenRow_);
-  const KaraokeLine& line = lyrics_.lines[static_cast<size_t>(place_.line)];
-  const std::string sung = line.TextOf(place_.sung);
-  panel_->SetLines(sung, line.Text().substr(sung.size()),
-                   place_.next >= 0 ? lyrics_.lines[static_cast<size_t>(place_.next)].Text() : "");
+  auto texts = [this](int line) {
+    std::vector<std::string> out;
+    if (line >= 0)
+      for (const KaraokeSyllable& s : lyrics_.lines[static_cast<size_t>(line)].syllables) out.push_back(s.text);
+    return out;
+  };
+  panel_->SetLine(texts(place_.line), place_.sung, texts(place_.next));
 }

@@ -1,6 +1,10 @@
 // Play > Karaoke View on a karaoke song: the panel shows the line being sung and the next, follows
 // a time as a player gives it, the chosen row while nothing plays, and every change to the song.
+#include <QFont>
+#include <QFontMetricsF>
+#include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "EditingSupport.h"
@@ -139,4 +143,51 @@ TEST(KaraokePanel, LyricEventsAndSongsWithout) {
   none.track(Track().text(0, 3, "Piano").text(0, 6, "Intro").endOfTrack());
   OpenSong(p, WriteSong(none, "karaoke-none.mid"));
   EXPECT_EQ(Shown(p), (Seen{"", "", "This song has no lyrics"}));
+}
+
+// A song whose lyrics never break (the example song: Lyric events without a carriage return) is
+// one long line; on a narrow panel it shows a piece at a time, and the piece always holds the
+// syllable being sung, in letters that fit the panel.
+TEST(KaraokePanel, ALongLineShowsThePieceBeingSung) {
+  Program p;
+  p.Open((std::filesystem::path(PALIMAR_SOURCE_DIR) / "examples" / "example.mid").lexically_normal().string());
+  p.frame()->Widget()->resize(400, 600);  // as narrow as the frame goes
+  TKaraokeView& view = *p.win()->karaoke;
+  p.Command(CM_KARAOKEVIEW);
+  ProcessEvents();
+  ASSERT_EQ(view.Lyrics().lines.size(), 1u);
+  const KaraokeLine& line = view.Lyrics().lines[0];
+  EXPECT_EQ(line.Text(), "Palimar reads the words Palimar keeps the tune one two three one two three end");
+  const QWidget* panel = view.Panel().Widget();
+
+  std::set<std::string> pieces;
+  std::string sungSoFar;
+  for (const KaraokeSyllable& syllable : line.syllables) {
+    view.SetSungTime(syllable.time);
+    const TKaraokePanel::Shown shown = view.Panel().ShownNow();
+    sungSoFar += syllable.text;
+    // The syllable just sung ends the sung part, which is the end of what the song sang so far.
+    EXPECT_TRUE(shown.sung.size() >= syllable.text.size() &&
+                sungSoFar.compare(sungSoFar.size() - shown.sung.size(), shown.sung.size(), shown.sung) == 0)
+        << syllable.text << " in \"" << shown.sung << "\"";
+    const std::string piece = shown.sung + shown.unsung;
+    EXPECT_NE(line.Text().find(piece), std::string::npos) << piece;
+    QFont font = panel->font();
+    font.setPointSizeF(shown.points);
+    EXPECT_LE(QFontMetricsF(font).horizontalAdvance(QString::fromUtf8(piece).trimmed()), panel->width()) << piece;
+    EXPECT_GE(shown.points, 18) << piece;
+    pieces.insert(piece);
+  }
+  // The line did not fit: more than one piece was shown, and together they are the whole line.
+  EXPECT_GT(pieces.size(), 1u);
+  for (size_t from = 0; from < line.Text().size();) {
+    bool found = false;
+    for (const std::string& piece : pieces)
+      if (line.Text().compare(from, piece.size(), piece) == 0) {
+        from += piece.size();
+        found = true;
+        break;
+      }
+    ASSERT_TRUE(found) << "nothing shown from " << line.Text().substr(from);
+  }
 }
