@@ -183,7 +183,7 @@ TEST(KaraokePanel, ALongLineShowsThePieceBeingSung) {
   for (size_t from = 0; from < line.Text().size();) {
     bool found = false;
     for (const std::string& piece : pieces)
-      if (line.Text().compare(from, piece.size(), piece) == 0) {
+      if (!piece.empty() && line.Text().compare(from, piece.size(), piece) == 0) {
         from += piece.size();
         found = true;
         break;
