@@ -89,6 +89,14 @@ private:
   std::vector<QPointer<QTimer>> timers_;
 };
 
+// A title and two lyrics at the start of measure 2 (480 clicks a quarter): rows 0 track, 1 title,
+// 2 "la", 3 "li".
+inline songbuilder::SongBuilder TitleAndTwoLyrics() {
+  return songbuilder::SongBuilder()
+      .header(0, 1, 480)
+      .track(songbuilder::Track().text(0, 3, "Title").text(1920, 5, "la").text(1920, 5, "li").endOfTrack());
+}
+
 class Desktop : public Program {
 public:
   Desktop() {

@@ -11,13 +11,7 @@ TEST(Desktop, NudgeAndMoveByTheirKeysFromAString) {
   TempDir dir;
   Desktop p;
   // 480 clicks a quarter: a 16th note is 120 clicks.
-  p.OpenSong(dir.Write("song.mid", SongBuilder()
-                                       .header(0, 1, 480)
-                                       .track(Track()
-                                                  .text(0, 3, "Title")
-                                                  .text(1920, 5, "la")
-                                                  .text(1920, 5, "li")
-                                                  .endOfTrack())));
+  p.OpenSong(dir.Write("song.mid", TitleAndTwoLyrics()));
   ASSERT_EQ(p.rows(), 4);
   p.ClickOn(p.edit(2));
   p.Press(Qt::Key_End);

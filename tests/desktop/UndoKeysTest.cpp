@@ -9,13 +9,7 @@ using namespace guisongs;
 TEST(Desktop, UndoAndRedoByTheirKeysFromAString) {
   TempDir dir;
   Desktop p;
-  p.OpenSong(dir.Write("song.mid", SongBuilder()
-                                       .header(0, 1, 480)
-                                       .track(Track()
-                                                  .text(0, 3, "Title")
-                                                  .text(1920, 5, "la")
-                                                  .text(1920, 5, "li")
-                                                  .endOfTrack())));
+  p.OpenSong(dir.Write("song.mid", TitleAndTwoLyrics()));
   ASSERT_EQ(p.rows(), 4);
   // The string's text is the document's; its edit must show the same.
   auto text = [&p](int r) {
