@@ -5,14 +5,103 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractTextDocumentLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextObjectInterface>
 #include <QVBoxLayout>
+
+#include "Marks.h"
 
 namespace {
 
-// A text document makes a line break of a carriage return: in the editor it shows as the symbol for
-// one, and becomes a carriage return again when the part is read back.
-constexpr char16_t kCarriageReturnSymbol = 0x240D;
+// A text document makes a line break of a carriage return. In the editor a carriage return is an
+// object of this type in the document (the object replacement character with this object type),
+// drawn as the carriage return's mark: text typed or pasted beside it never takes its object type,
+// so a character of the user's, even one that looks like the mark, stays what it is.
+constexpr int kCarriageReturnObject = QTextFormat::UserObject + 1;
+
+class CarriageReturnMark : public QObject, public QTextObjectInterface {
+  Q_OBJECT
+  Q_INTERFACES(QTextObjectInterface)
+
+public:
+  using QObject::QObject;
+  // As tall as the text's ascent: the mark stands on the line's baseline and makes it no taller.
+  QSizeF intrinsicSize(QTextDocument* doc, int, const QTextFormat&) override {
+    const QFontMetricsF metrics(doc->defaultFont());
+    return {metrics.horizontalAdvance(Glyph()), metrics.ascent()};
+  }
+  void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int, const QTextFormat&) override {
+    const QFontMetricsF metrics(doc->defaultFont());
+    painter->save();
+    // The colours of the marks in a string's edit.
+    painter->fillRect(QRectF(rect.left(), rect.top(), rect.width(), metrics.height()), QColor(216, 230, 244));
+    painter->setPen(QColor(0, 110, 170));
+    painter->setFont(doc->defaultFont());
+    painter->drawText(QPointF(rect.left(), rect.bottom()), Glyph());
+    painter->restore();
+  }
+
+private:
+  static QString Glyph() { return QString(QChar(MarkOf(u'\r'))); }
+};
+
+// Inserts real characters at the cursor, in place of its selection: each carriage return as its mark.
+void InsertReal(QTextCursor& cursor, const QString& text) {
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  const QTextCharFormat plain;
+  QTextCharFormat mark;
+  mark.setObjectType(kCarriageReturnObject);
+  qsizetype from = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] != u'\r') continue;
+    if (i > from) cursor.insertText(text.mid(from, i - from), plain);
+    if (i < text.size()) cursor.insertText(QString(QChar::ObjectReplacementCharacter), mark);
+    from = i + 1;
+  }
+  cursor.endEditBlock();
+}
+
+// The edit of one part: what leaves it or comes into it, through the clipboard, the selection or a
+// drag, is real characters.
+class PLongEdit : public QPlainTextEdit {
+public:
+  explicit PLongEdit(QWidget* parent) : QPlainTextEdit(parent), marks_(new CarriageReturnMark(this)) {}
+  void Load(const QString& text) {
+    setPlainText(QString());
+    QTextDocument* doc = document();
+    doc->documentLayout()->registerHandler(kCarriageReturnObject, marks_);
+    doc->setUndoRedoEnabled(false);  // what the part was is not a step the user can undo
+    QTextCursor cursor(doc);
+    InsertReal(cursor, text);
+    doc->setUndoRedoEnabled(true);
+    moveCursor(QTextCursor::Start);
+  }
+
+protected:
+  QMimeData* createMimeDataFromSelection() const override {
+    const QTextCursor cursor = textCursor();
+    auto* mime = new QMimeData;
+    mime->setText(RealText(document(), cursor.selectionStart(), cursor.selectionEnd()));
+    return mime;
+  }
+  bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
+  void insertFromMimeData(const QMimeData* source) override {
+    if (!source->hasText()) return;
+    QTextCursor cursor = textCursor();
+    InsertReal(cursor, source->text());
+    setTextCursor(cursor);
+    ensureCursorVisible();
+  }
+
+private:
+  CarriageReturnMark* marks_;
+};
 
 // Parts end after a space or a line break near their end where there is one, and never between the
 // two halves of a character beyond U+FFFF.
@@ -49,7 +138,7 @@ PLongTextEditor::PLongTextEditor(QWidget* parent, const QString& caption, const 
   bar->addWidget(next_);
   bar->addWidget(where_, 1);
   layout->addLayout(bar);
-  edit_ = new QPlainTextEdit(this);
+  edit_ = new PLongEdit(this);
   edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   layout->addWidget(edit_, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -66,18 +155,26 @@ PLongTextEditor::PLongTextEditor(QWidget* parent, const QString& caption, const 
   ShowPart(0);
 }
 
-QString PLongTextEditor::Shown(int part) const {
-  QString s = parts_[static_cast<size_t>(part)];
-  s.replace(u'\r', QChar(kCarriageReturnSymbol));
-  return s;
+QString RealText(const QTextDocument* document, int from, int to) {
+  QString real;
+  for (QTextBlock b = document->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      const int start = std::max(from, f.position()), end = std::min(to, f.position() + f.length());
+      if (start >= end) continue;
+      QString text = f.text().mid(start - f.position(), end - start);
+      if (f.charFormat().objectType() == kCarriageReturnObject) text.replace(QChar::ObjectReplacementCharacter, u'\r');
+      real += text;
+    }
+    const int separator = b.position() + b.length() - 1;
+    if (b.next().isValid() && separator >= from && separator < to) real += u'\n';
+  }
+  return real;
 }
 
 QString PLongTextEditor::Read() const {
-  // The raw text keeps non-breaking spaces; blocks are parted by paragraph separators.
-  QString s = edit_->document()->toRawText();
-  s.replace(QChar::ParagraphSeparator, u'\n');
-  s.replace(QChar(kCarriageReturnSymbol), u'\r');
-  return s;
+  // The fragments' own text keeps non-breaking spaces, which a plain text of the document would not.
+  return RealText(edit_->document(), 0, edit_->document()->characterCount() - 1);
 }
 
 void PLongTextEditor::ShowPart(int part) {
@@ -86,7 +183,7 @@ void PLongTextEditor::ShowPart(int part) {
     parts_[static_cast<size_t>(current_)] = Read();
   }
   current_ = part;
-  edit_->setPlainText(Shown(part));
+  static_cast<PLongEdit*>(edit_)->Load(parts_[static_cast<size_t>(part)]);
   edit_->document()->setModified(false);
   edit_->setFocus();
   previous_->setEnabled(part > 0);
@@ -111,3 +208,5 @@ bool RunLongTextEditor(QWidget* parent, const TTextEditRequest& request, std::st
   text->assign(bytes.constData(), static_cast<size_t>(bytes.size()));
   return true;
 }
+
+#include "LongTextEditor.moc"
