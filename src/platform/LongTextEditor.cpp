@@ -13,55 +13,77 @@
 #include <QTextDocument>
 #include <QTextObjectInterface>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
 
 #include "Marks.h"
 
 namespace {
 
-// A text document makes a line break of a carriage return. In the editor a carriage return is an
-// object of this type in the document (the object replacement character with this object type),
-// drawn as the carriage return's mark: text typed or pasted beside it never takes its object type,
+// A text document makes a line break of a carriage return, a paragraph separator and the two
+// characters it marks frames with; only a line feed is the line break it shows. In the editor each of
+// the others is an object in the document (the object replacement character) whose object type
+// tells the character, drawn as a mark: text typed or pasted beside it never takes its object type,
 // so a character of the user's, even one that looks like the mark, stays what it is.
-constexpr int kCarriageReturnObject = QTextFormat::UserObject + 1;
+constexpr char16_t kBreakCharacters[] = {u'\r', 0x2029, 0xFDD0, 0xFDD1};
+constexpr int kBreakObject = QTextFormat::UserObject;  // plus the character
 
-class CarriageReturnMark : public QObject, public QTextObjectInterface {
+bool IsBreakCharacter(char16_t c) {
+  return std::find(std::begin(kBreakCharacters), std::end(kBreakCharacters), c) != std::end(kBreakCharacters);
+}
+
+// The character an object of the document stands for, or 0 for one that is not a mark.
+char16_t BreakCharacterOf(const QTextFormat& format) {
+  const int c = format.objectType() - kBreakObject;
+  return c > 0 && c <= 0xFFFF && IsBreakCharacter(static_cast<char16_t>(c)) ? static_cast<char16_t>(c) : 0;
+}
+
+class BreakMark : public QObject, public QTextObjectInterface {
   Q_OBJECT
   Q_INTERFACES(QTextObjectInterface)
 
 public:
   using QObject::QObject;
   // As tall as the text's ascent: the mark stands on the line's baseline and makes it no taller.
-  QSizeF intrinsicSize(QTextDocument* doc, int, const QTextFormat&) override {
+  QSizeF intrinsicSize(QTextDocument* doc, int, const QTextFormat& format) override {
     const QFontMetricsF metrics(doc->defaultFont());
-    return {metrics.horizontalAdvance(Glyph()), metrics.ascent()};
+    return {metrics.horizontalAdvance(Glyph(format)), metrics.ascent()};
   }
-  void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int, const QTextFormat&) override {
+  void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int, const QTextFormat& format) override {
     const QFontMetricsF metrics(doc->defaultFont());
     painter->save();
     // The colours of the marks in a string's edit.
     painter->fillRect(QRectF(rect.left(), rect.top(), rect.width(), metrics.height()), QColor(216, 230, 244));
     painter->setPen(QColor(0, 110, 170));
     painter->setFont(doc->defaultFont());
-    painter->drawText(QPointF(rect.left(), rect.bottom()), Glyph());
+    painter->drawText(QPointF(rect.left(), rect.bottom()), Glyph(format));
     painter->restore();
   }
 
 private:
-  static QString Glyph() { return QString(QChar(MarkOf(u'\r'))); }
+  // A carriage return's mark as in a string's edit; the others, which have none, by their code.
+  static QString Glyph(const QTextFormat& format) {
+    const char16_t c = BreakCharacterOf(format);
+    if (c == u'\r') return QString(QChar(MarkOf(c)));
+    return QStringLiteral("U+%1").arg(static_cast<unsigned>(c), 4, 16, QChar(u'0')).toUpper();
+  }
 };
 
-// Inserts real characters at the cursor, in place of its selection: each carriage return as its mark.
+// Inserts real characters at the cursor, in place of its selection: each break but a line feed as
+// its mark.
 void InsertReal(QTextCursor& cursor, const QString& text) {
   cursor.beginEditBlock();
   cursor.removeSelectedText();
   const QTextCharFormat plain;
-  QTextCharFormat mark;
-  mark.setObjectType(kCarriageReturnObject);
   qsizetype from = 0;
   for (qsizetype i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != u'\r') continue;
+    if (i < text.size() && !IsBreakCharacter(text[i].unicode())) continue;
     if (i > from) cursor.insertText(text.mid(from, i - from), plain);
-    if (i < text.size()) cursor.insertText(QString(QChar::ObjectReplacementCharacter), mark);
+    if (i < text.size()) {
+      QTextCharFormat mark;
+      mark.setObjectType(kBreakObject + text[i].unicode());
+      cursor.insertText(QString(QChar::ObjectReplacementCharacter), mark);
+    }
     from = i + 1;
   }
   cursor.endEditBlock();
@@ -71,11 +93,11 @@ void InsertReal(QTextCursor& cursor, const QString& text) {
 // drag, is real characters.
 class PLongEdit : public QPlainTextEdit {
 public:
-  explicit PLongEdit(QWidget* parent) : QPlainTextEdit(parent), marks_(new CarriageReturnMark(this)) {}
+  explicit PLongEdit(QWidget* parent) : QPlainTextEdit(parent), marks_(new BreakMark(this)) {}
   void Load(const QString& text) {
     setPlainText(QString());
     QTextDocument* doc = document();
-    doc->documentLayout()->registerHandler(kCarriageReturnObject, marks_);
+    for (char16_t c : kBreakCharacters) doc->documentLayout()->registerHandler(kBreakObject + c, marks_);
     doc->setUndoRedoEnabled(false);  // what the part was is not a step the user can undo
     QTextCursor cursor(doc);
     InsertReal(cursor, text);
@@ -100,7 +122,7 @@ protected:
   }
 
 private:
-  CarriageReturnMark* marks_;
+  BreakMark* marks_;
 };
 
 // Parts end after a space or a line break near their end where there is one, and never between the
@@ -163,7 +185,7 @@ QString RealText(const QTextDocument* document, int from, int to) {
       const int start = std::max(from, f.position()), end = std::min(to, f.position() + f.length());
       if (start >= end) continue;
       QString text = f.text().mid(start - f.position(), end - start);
-      if (f.charFormat().objectType() == kCarriageReturnObject) text.replace(QChar::ObjectReplacementCharacter, u'\r');
+      if (const char16_t c = BreakCharacterOf(f.charFormat())) text.replace(QChar::ObjectReplacementCharacter, QChar(c));
       real += text;
     }
     const int separator = b.position() + b.length() - 1;

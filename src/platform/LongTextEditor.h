@@ -17,8 +17,8 @@ class QPlainTextEdit;
 class QPushButton;
 class QTextDocument;
 
-// The real characters of a document's positions [from, to): each carriage return's mark as the
-// carriage return, each break between blocks as a line feed.
+// The real characters of a document's positions [from, to): each mark as the character it stands
+// for (a carriage return's, a paragraph separator's), each break between blocks as a line feed.
 QString RealText(const QTextDocument* document, int from, int to);
 
 class PLongTextEditor : public QDialog {

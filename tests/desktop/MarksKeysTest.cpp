@@ -98,7 +98,7 @@ TEST(Desktop, TheSelectionOffersRealCharactersAndTheMiddleButtonPastesThem) {
 // The long-string editor offers its selection as real characters too, and pastes it back as marks.
 TEST(Desktop, TheLongStringEditorsSelectionIsRealCharacters) {
   QClipboard* clipboard = QGuiApplication::clipboard();
-  PLongTextEditor editor(nullptr, "t", QString::fromUtf8("la\r\u240Dla"));
+  PLongTextEditor editor(nullptr, "t", QString::fromUtf8("la\r\u240D\u2029la"));
   editor.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
   QPlainTextEdit* edit = editor.Editor();
@@ -106,7 +106,7 @@ TEST(Desktop, TheLongStringEditorsSelectionIsRealCharacters) {
   edit->moveCursor(QTextCursor::Start);
   QTest::keyClick(editor.windowHandle(), Qt::Key_End, Qt::ShiftModifier);
   QTest::qWait(30);
-  EXPECT_EQ(clipboard->text(QClipboard::Selection).toStdString(), "la\r\u240Dla");
+  EXPECT_EQ(clipboard->text(QClipboard::Selection).toStdString(), "la\r\u240D\u2029la");
   // Pasted by the middle button at the end: the text twice, each character as it was.
   QTextCursor atEnd(edit->document());
   atEnd.movePosition(QTextCursor::End);
@@ -114,6 +114,6 @@ TEST(Desktop, TheLongStringEditorsSelectionIsRealCharacters) {
   QTest::mouseClick(editor.windowHandle(), Qt::MiddleButton, {},
                     edit->viewport()->mapTo(&editor, end.center() + QPoint(20, 0)));
   QTest::qWait(30);
-  EXPECT_EQ(editor.Text().toStdString(), "la\r\u240Dlala\r\u240Dla");
+  EXPECT_EQ(editor.Text().toStdString(), "la\r\u240D\u2029lala\r\u240D\u2029la");
   Screenshot("long-editor-marks");
 }

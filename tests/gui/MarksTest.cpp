@@ -377,7 +377,8 @@ TEST(Marks, TextDroppedOnAStringIsItsRealCharacters) {
   }
 }
 
-// The long-string editor shows a carriage return as a mark of its own: the text comes back exactly,
+// The long-string editor shows a carriage return (and each other character a text document would
+// take for a line break, but a line feed) as a mark of its own: the text comes back exactly,
 // a carriage return as a carriage return and the user's own look-alike characters as themselves,
 // through typing, the clipboard and reading the part back.
 TEST(Marks, TheLongStringEditorKeepsCarriageReturnsApartFromLookAlikes) {
@@ -391,6 +392,8 @@ TEST(Marks, TheLongStringEditorKeepsCarriageReturnsApartFromLookAlikes) {
       {"both side by side, and a line feed", QString::fromUtf8("\r\u240D\r\n\u240D")},
       {"the object replacement character", QString::fromUtf8("a\uFFFC\rb")},
       {"the line mark glyph", QString::fromUtf8("\u21B5\r\u21B5")},
+      {"separators of paragraphs and lines, and the characters a document marks frames with",
+       QString::fromUtf8("a\u2029b\u2028c\n\uFDD0d\uFDD1")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
