@@ -5,14 +5,125 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractTextDocumentLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextObjectInterface>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
+
+#include "Marks.h"
 
 namespace {
 
-// A text document makes a line break of a carriage return: in the editor it shows as the symbol for
-// one, and becomes a carriage return again when the part is read back.
-constexpr char16_t kCarriageReturnSymbol = 0x240D;
+// A text document makes a line break of a carriage return, a paragraph separator and the two
+// characters it marks frames with; only a line feed is the line break it shows. In the editor each of
+// the others is an object in the document (the object replacement character) whose object type
+// tells the character, drawn as a mark: text typed or pasted beside it never takes its object type,
+// so a character of the user's, even one that looks like the mark, stays what it is.
+constexpr char16_t kBreakCharacters[] = {u'\r', 0x2029, 0xFDD0, 0xFDD1};
+constexpr int kBreakObject = QTextFormat::UserObject;  // plus the character
+
+bool IsBreakCharacter(char16_t c) {
+  return std::find(std::begin(kBreakCharacters), std::end(kBreakCharacters), c) != std::end(kBreakCharacters);
+}
+
+// The character an object of the document stands for, or 0 for one that is not a mark.
+char16_t BreakCharacterOf(const QTextFormat& format) {
+  const int c = format.objectType() - kBreakObject;
+  return c > 0 && c <= 0xFFFF && IsBreakCharacter(static_cast<char16_t>(c)) ? static_cast<char16_t>(c) : 0;
+}
+
+class BreakMark : public QObject, public QTextObjectInterface {
+  Q_OBJECT
+  Q_INTERFACES(QTextObjectInterface)
+
+public:
+  using QObject::QObject;
+  // As tall as the text's ascent: the mark stands on the line's baseline and makes it no taller.
+  QSizeF intrinsicSize(QTextDocument* doc, int, const QTextFormat& format) override {
+    const QFontMetricsF metrics(doc->defaultFont());
+    return {metrics.horizontalAdvance(Glyph(format)), metrics.ascent()};
+  }
+  void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int, const QTextFormat& format) override {
+    const QFontMetricsF metrics(doc->defaultFont());
+    painter->save();
+    // The colours of the marks in a string's edit.
+    painter->fillRect(QRectF(rect.left(), rect.top(), rect.width(), metrics.height()), QColor(216, 230, 244));
+    painter->setPen(QColor(0, 110, 170));
+    painter->setFont(doc->defaultFont());
+    painter->drawText(QPointF(rect.left(), rect.bottom()), Glyph(format));
+    painter->restore();
+  }
+
+private:
+  // A carriage return's mark as in a string's edit; the others, which have none, by their code.
+  static QString Glyph(const QTextFormat& format) {
+    const char16_t c = BreakCharacterOf(format);
+    if (c == u'\r') return QString(QChar(MarkOf(c)));
+    return QStringLiteral("U+%1").arg(static_cast<unsigned>(c), 4, 16, QChar(u'0')).toUpper();
+  }
+};
+
+// Inserts real characters at the cursor, in place of its selection: each break but a line feed as
+// its mark.
+void InsertReal(QTextCursor& cursor, const QString& text) {
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  const QTextCharFormat plain;
+  qsizetype from = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !IsBreakCharacter(text[i].unicode())) continue;
+    if (i > from) cursor.insertText(text.mid(from, i - from), plain);
+    if (i < text.size()) {
+      QTextCharFormat mark;
+      mark.setObjectType(kBreakObject + text[i].unicode());
+      cursor.insertText(QString(QChar::ObjectReplacementCharacter), mark);
+    }
+    from = i + 1;
+  }
+  cursor.endEditBlock();
+}
+
+// The edit of one part: what leaves it or comes into it, through the clipboard, the selection or a
+// drag, is real characters.
+class PLongEdit : public QPlainTextEdit {
+public:
+  explicit PLongEdit(QWidget* parent) : QPlainTextEdit(parent), marks_(new BreakMark(this)) {}
+  void Load(const QString& text) {
+    setPlainText(QString());
+    QTextDocument* doc = document();
+    for (char16_t c : kBreakCharacters) doc->documentLayout()->registerHandler(kBreakObject + c, marks_);
+    doc->setUndoRedoEnabled(false);  // what the part was is not a step the user can undo
+    QTextCursor cursor(doc);
+    InsertReal(cursor, text);
+    doc->setUndoRedoEnabled(true);
+    moveCursor(QTextCursor::Start);
+  }
+
+protected:
+  QMimeData* createMimeDataFromSelection() const override {
+    const QTextCursor cursor = textCursor();
+    auto* mime = new QMimeData;
+    mime->setText(RealText(document(), cursor.selectionStart(), cursor.selectionEnd()));
+    return mime;
+  }
+  bool canInsertFromMimeData(const QMimeData* source) const override { return source->hasText(); }
+  void insertFromMimeData(const QMimeData* source) override {
+    if (!source->hasText()) return;
+    QTextCursor cursor = textCursor();
+    InsertReal(cursor, source->text());
+    setTextCursor(cursor);
+    ensureCursorVisible();
+  }
+
+private:
+  BreakMark* marks_;
+};
 
 // Parts end after a space or a line break near their end where there is one, and never between the
 // two halves of a character beyond U+FFFF.
@@ -49,7 +160,7 @@ PLongTextEditor::PLongTextEditor(QWidget* parent, const QString& caption, const 
   bar->addWidget(next_);
   bar->addWidget(where_, 1);
   layout->addLayout(bar);
-  edit_ = new QPlainTextEdit(this);
+  edit_ = new PLongEdit(this);
   edit_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   layout->addWidget(edit_, 1);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -66,18 +177,26 @@ PLongTextEditor::PLongTextEditor(QWidget* parent, const QString& caption, const 
   ShowPart(0);
 }
 
-QString PLongTextEditor::Shown(int part) const {
-  QString s = parts_[static_cast<size_t>(part)];
-  s.replace(u'\r', QChar(kCarriageReturnSymbol));
-  return s;
+QString RealText(const QTextDocument* document, int from, int to) {
+  QString real;
+  for (QTextBlock b = document->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      const int start = std::max(from, f.position()), end = std::min(to, f.position() + f.length());
+      if (start >= end) continue;
+      QString text = f.text().mid(start - f.position(), end - start);
+      if (const char16_t c = BreakCharacterOf(f.charFormat())) text.replace(QChar::ObjectReplacementCharacter, QChar(c));
+      real += text;
+    }
+    const int separator = b.position() + b.length() - 1;
+    if (b.next().isValid() && separator >= from && separator < to) real += u'\n';
+  }
+  return real;
 }
 
 QString PLongTextEditor::Read() const {
-  // The raw text keeps non-breaking spaces; blocks are parted by paragraph separators.
-  QString s = edit_->document()->toRawText();
-  s.replace(QChar::ParagraphSeparator, u'\n');
-  s.replace(QChar(kCarriageReturnSymbol), u'\r');
-  return s;
+  // The fragments' own text keeps non-breaking spaces, which a plain text of the document would not.
+  return RealText(edit_->document(), 0, edit_->document()->characterCount() - 1);
 }
 
 void PLongTextEditor::ShowPart(int part) {
@@ -86,7 +205,7 @@ void PLongTextEditor::ShowPart(int part) {
     parts_[static_cast<size_t>(current_)] = Read();
   }
   current_ = part;
-  edit_->setPlainText(Shown(part));
+  static_cast<PLongEdit*>(edit_)->Load(parts_[static_cast<size_t>(part)]);
   edit_->document()->setModified(false);
   edit_->setFocus();
   previous_->setEnabled(part > 0);
@@ -111,3 +230,5 @@ bool RunLongTextEditor(QWidget* parent, const TTextEditRequest& request, std::st
   text->assign(bytes.constData(), static_cast<size_t>(bytes.size()));
   return true;
 }
+
+#include "LongTextEditor.moc"

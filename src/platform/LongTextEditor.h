@@ -1,7 +1,9 @@
 // The editor of a text too long for a one-line edit (a lyric event of megabytes): a window with the
 // text in parts of a few thousand characters, one part shown at a time, so that every key costs what
 // it costs in a short text. The text comes back exactly as it went in, but for what the user changed:
-// carriage returns, non-breaking spaces and paragraph separators included.
+// carriage returns, non-breaking spaces and paragraph separators included. A carriage return shows as
+// its mark, an object of the editor's own that no typed or pasted character can be taken for, and it
+// leaves the editor (copied, cut, dragged or selected) as the carriage return it stands for.
 #pragma once
 #include <QDialog>
 #include <QString>
@@ -13,6 +15,11 @@
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTextDocument;
+
+// The real characters of a document's positions [from, to): each mark as the character it stands
+// for (a carriage return's, a paragraph separator's), each break between blocks as a line feed.
+QString RealText(const QTextDocument* document, int from, int to);
 
 class PLongTextEditor : public QDialog {
 public:
@@ -27,7 +34,6 @@ public:
   QString Text();           // the whole text as the user has left it
 
 private:
-  QString Shown(int part) const;   // a part as the editor shows it
   QString Read() const;            // the part shown, as the user has left it
   std::vector<QString> parts_;     // as they were given, or as the user left them
   int current_ = -1;

@@ -652,6 +652,13 @@ QWidget* TEdit::MakeWidget(QWidget* parentWidget) {
     real_ = FromUtf8(title_).toStdU16String();
     ShowMarked(true);
   }
+  // Text is not dragged out of an edit (a drag would carry the marks as shown); text dropped in is
+  // real characters, taken as a paste is.
+  le->setDragEnabled(false);
+  // Selecting text offers it to other programs (the X11 primary selection, pasted by the middle
+  // button) as shown; the edit offers the real characters instead.
+  if (QClipboard* clipboard = QGuiApplication::clipboard(); clipboard->supportsSelection())
+    QObject::connect(clipboard, &QClipboard::selectionChanged, le, [this] { ShareSelection(); });
   QObject::connect(le, &QLineEdit::cursorPositionChanged, le, [this] { NoteCaret(); });
   QObject::connect(le, &QLineEdit::selectionChanged, le, [this] { NoteCaret(); });
   QObject::connect(le, &QLineEdit::textChanged, le, [this] { TakeShownChange(); });
@@ -770,6 +777,20 @@ void TEdit::CopySelection() const {
   const std::u16string& source = marks_ ? real_ : le->text().toStdU16String();
   QGuiApplication::clipboard()->setText(
       QString::fromStdU16String(source.substr(std::min(at.selectionStart, source.size()), at.selectionLength)));
+}
+
+void TEdit::ShareSelection() {
+  auto* le = qobject_cast<QLineEdit*>(Widget());
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (!marks_ || !le || !le->hasSelectedText() || !clipboard->ownsSelection()) return;
+  const TCaretState at = CaretStateOf(le);
+  const QString real =
+      QString::fromStdU16String(real_.substr(std::min(at.selectionStart, real_.size()), at.selectionLength));
+  const QString shown = le->selectedText();
+  // Only the text this edit has just offered as shown; offering the real text comes back here and
+  // finds it already real.
+  if (real == shown || clipboard->text(QClipboard::Selection) != shown) return;
+  clipboard->setText(real, QClipboard::Selection);
 }
 
 void TEdit::EvChar(int ch, int, int) {

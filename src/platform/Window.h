@@ -234,6 +234,7 @@ private:
   void ShowMarked(bool caretToStart);  // shows real_ with its marks
   void TakeShownChange();  // a change of the text shown, by the user or the line edit, made in real_
   void NoteCaret();
+  void ShareSelection();  // the window system's selection made the real characters selected
   bool edited_ = false;        // the user changed the text since it was set
   bool ownUndo_ = true;
   std::unique_ptr<TValidator> validator_;

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include "EditingSupport.h"
 #include "Find.h"
 #include "ListSong.h"
+#include "LongTextEditor.h"
 #include "Marks.h"
 
 using namespace editing;
@@ -332,6 +336,94 @@ TEST(Marks, CopiedMarksPasteAsTheirCharacters) {
   PressKey(p, e, Qt::Key_X, Qt::ControlModifier);
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "\r");
   EXPECT_EQ(p.shown(1), "lala\n");
+}
+
+// Text dragged from another program and dropped on a string is its real characters: a line mark
+// dropped is the mark's character, a glyph like a mark dropped is the user's own character.
+TEST(Marks, TextDroppedOnAStringIsItsRealCharacters) {
+  struct Case {
+    const char* name;
+    const char* dropped;
+    const char* shown;  // the string's characters after the drop, at its end
+    const char* seen;   // what the edit shows
+  };
+  const Case cases[] = {
+      {"a new line and a new page", "a\rb\n", "xa\rb\n", "xa\u21B5b\u00B6"},
+      {"a tab and a space at the end", "\tc ", "x\tc ", "x\u2192c\u00B7"},
+      {"the glyphs themselves stay glyphs", "\u21B5\u00B6", "x\u21B5\u00B6", "x\u21B5\u00B6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteSong(LyricSong({"x"}), "drop.mid");
+    Program p;
+    OpenSong(p, path);
+    TStrEdit* e = p.edit(1);
+    QLineEdit* line = Line(e);
+    EXPECT_FALSE(line->dragEnabled()) << "no text is dragged out as shown";
+    QMimeData data;
+    data.setText(QString::fromUtf8(c.dropped));
+    const QPointF end(line->width() - 2, line->height() / 2.0);
+    QDragEnterEvent enter(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(line, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDragMoveEvent move(end.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(line, &move);
+    QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(line, &drop);
+    ProcessEvents();
+    EXPECT_EQ(p.shown(1), c.shown);
+    EXPECT_EQ(Seen(e), c.seen);
+    EXPECT_EQ(SavedStrings(p, path), (std::vector<std::string>{"", c.shown}));
+  }
+}
+
+// The long-string editor shows a carriage return (and each other character a text document would
+// take for a line break, but a line feed) as a mark of its own: the text comes back exactly,
+// a carriage return as a carriage return and the user's own look-alike characters as themselves,
+// through typing, the clipboard and reading the part back.
+TEST(Marks, TheLongStringEditorKeepsCarriageReturnsApartFromLookAlikes) {
+  struct Case {
+    const char* name;
+    QString text;
+  };
+  const Case cases[] = {
+      {"a carriage return", QString::fromUtf8("la\rla")},
+      {"the symbol for carriage return, typed by someone", QString::fromUtf8("la\u240Dla")},
+      {"both side by side, and a line feed", QString::fromUtf8("\r\u240D\r\n\u240D")},
+      {"the object replacement character", QString::fromUtf8("a\uFFFC\rb")},
+      {"the line mark glyph", QString::fromUtf8("\u21B5\r\u21B5")},
+      {"separators of paragraphs and lines, and the characters a document marks frames with",
+       QString::fromUtf8("a\u2029b\u2028c\n\uFDD0d\uFDD1")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PLongTextEditor editor(nullptr, "t", c.text);
+    editor.show();
+    QPlainTextEdit* edit = editor.Editor();
+    // A change at the end makes the editor read the part back from what it shows.
+    edit->moveCursor(QTextCursor::End);
+    QTest::keyClicks(edit, "z");
+    EXPECT_EQ(editor.Text().toStdString(), (c.text + "z").toStdString());
+
+    // Copied whole, the part is its real characters; pasted at the end, it comes back as it was.
+    edit->selectAll();
+    edit->copy();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), (c.text + "z").toStdString());
+    edit->moveCursor(QTextCursor::End);
+    edit->paste();
+    EXPECT_EQ(editor.Text().toStdString(), (c.text + "z" + c.text + "z").toStdString());
+  }
+
+  // Typed right after a carriage return's mark, the symbol for one is the user's character.
+  PLongTextEditor editor(nullptr, "t", QString::fromUtf8("a\r"));
+  editor.show();
+  editor.Editor()->moveCursor(QTextCursor::End);
+  for (QChar ch : QString::fromUtf8("\u240D\uFFFCb"))  // keys that type these characters
+    QTest::sendKeyEvent(QTest::Click, editor.Editor(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+  EXPECT_EQ(editor.Text().toStdString(), "a\r\u240D\uFFFCb");
+  // Undone, the typing goes and the carriage return stays one.
+  QTest::keyClick(editor.Editor(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(editor.Text().toStdString(), "a\r");
 }
 
 TEST(Marks, FindFindsTheRealCharacters) {
