@@ -6,6 +6,7 @@
 
 #include "Frame.h"
 #include "KaraokePanel.h"
+#include "Settings.h"
 #include "TMyWindow.h"
 
 TKaraokeView::TKaraokeView(TMyWindow& window, TDecoratedFrame& frame) : window_(window), frame_(frame) {
@@ -13,7 +14,19 @@ TKaraokeView::TKaraokeView(TMyWindow& window, TDecoratedFrame& frame) : window_(
   frame.Insert(*panel_, TDecoratedFrame::Bottom);
 }
 
-void TKaraokeView::Toggle() { Show(!IsShown()); }
+namespace {
+constexpr const char* kShownKey = "View/karaokePanel";  // "1" while the user has the panel shown
+}  // namespace
+
+void TKaraokeView::Toggle() {
+  Show(!IsShown());
+  WriteSettingString(kShownKey, IsShown() ? "1" : "");
+}
+
+void TKaraokeView::Restore() {
+  if (ReadSettingString(kShownKey) == "1" && !IsShown()) Show(true);
+  SyncMenu();
+}
 
 bool TKaraokeView::IsShown() const { return panel_->IsOpen(); }
 

@@ -16,7 +16,8 @@ public:
   // Makes the panel along the bottom of the frame, hidden.
   TKaraokeView(TMyWindow& window, TDecoratedFrame& frame);
 
-  void Toggle();  // the menu command: shown if hidden, hidden if shown
+  void Toggle();  // the menu command: shown if hidden, hidden if shown; remembered for the next run
+  void Restore();  // shown if the user left it shown at the end of the last run
   void Show(bool on);
   bool IsShown() const;
   void SyncMenu();  // the menu item's check mark says whether the panel is shown

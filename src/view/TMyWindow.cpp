@@ -477,7 +477,7 @@ void TMyWindow::SetupWindow() {
   }
   TWindow::SetupWindow();
   UpdateEncodingMenu();
-  if (karaoke) karaoke->SyncMenu();
+  if (karaoke) karaoke->Restore();
   UpdateGridMenu();
   if (player) player->UpdateMenu();
   // However small the frame is made, two whole rows stay in sight.

@@ -11,6 +11,7 @@
 #include "Karaoke.h"
 #include "KaraokePanel.h"
 #include "KaraokeView.h"
+#include "Settings.h"
 
 using namespace editing;
 
@@ -190,4 +191,23 @@ TEST(KaraokePanel, ALongLineShowsThePieceBeingSung) {
       }
     ASSERT_TRUE(found) << "nothing shown from " << line.Text().substr(from);
   }
+}
+
+TEST(KaraokePanel, ANewRunShowsItAsTheUserLeftIt) {
+  UseSettingsInMemory();
+  {
+    Program first;
+    EXPECT_FALSE(first.win()->karaoke->IsShown());
+    first.Command(CM_KARAOKEVIEW);
+  }
+  {
+    Program second;
+    EXPECT_TRUE(second.win()->karaoke->IsShown());
+    EXPECT_TRUE(second.frame()->MenuItemChecked(CM_KARAOKEVIEW));
+    second.Command(CM_KARAOKEVIEW);
+  }
+  Program third;
+  EXPECT_FALSE(third.win()->karaoke->IsShown());
+  EXPECT_FALSE(third.frame()->MenuItemChecked(CM_KARAOKEVIEW));
+  UseSettingsInMemory();
 }
