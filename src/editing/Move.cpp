@@ -31,6 +31,18 @@ void SetTiming(MFRow& row, const TRowMove::Timing& timing) {
   row.HomeTime = timing.HomeTime;
 }
 
+// The timing of a string moved to time t, before it is known whether it is back home: a string read
+// from the file remembers where it was read from.
+TRowMove::Timing MovedTiming(const SongDocument& doc, TRowMove::Timing timing, uint32_t t) {
+  if (timing.HomeEvent < 0 && timing.SourceEvent >= 0) {
+    timing.HomeEvent = timing.SourceEvent;
+    timing.HomeTime = timing.Time;
+  }
+  timing.Time = t;
+  timing.position = doc.ClicksToMBC(t);
+  return timing;
+}
+
 // A read string moved back to its own time goes on being saved where its event stands, as long as
 // that agrees with the table: the read rows of a block must stay in the order of their events, as the
 // save meets them in that order. Row n is where the string is about to be placed.
@@ -76,12 +88,7 @@ TRowMove MoveStringTo(TMyWindow& window, int row, uint32_t t) {
   move.from = row;
   MFRow moved = window.RemoveRow(row);
   move.before = TimingOf(moved);
-  if (moved.HomeEvent < 0 && moved.SourceEvent >= 0) {
-    moved.HomeEvent = moved.SourceEvent;
-    moved.HomeTime = moved.Time;
-  }
-  moved.Time = t;
-  moved.position = doc.ClicksToMBC(t);
+  SetTiming(moved, MovedTiming(doc, move.before, t));
   // The track row stands before the string, so taking the string out left its index as it was.
   move.to = window.FindInsertRow(track, t) + 1;
   moved.SourceEvent = BackHome(doc, moved, move.to) ? moved.HomeEvent : -1;
@@ -170,14 +177,8 @@ TBlockShift ShiftStrings(TMyWindow& window, int first, uint32_t delta, bool late
       if (row.SourceEvent >= 0) lastRead = row.SourceEvent;
       continue;
     }
-    TRowMove::Timing timing = TimingOf(row);
-    shift.before[static_cast<size_t>(m)] = timing;
-    if (timing.HomeEvent < 0 && timing.SourceEvent >= 0) {
-      timing.HomeEvent = timing.SourceEvent;
-      timing.HomeTime = timing.Time;
-    }
-    timing.Time = moveTime(timing.Time);
-    timing.position = doc.ClicksToMBC(timing.Time);
+    shift.before[static_cast<size_t>(m)] = TimingOf(row);
+    TRowMove::Timing timing = MovedTiming(doc, TimingOf(row), moveTime(row.Time));
     const bool home = timing.HomeEvent >= 0 && timing.Time == timing.HomeTime && lastRead < timing.HomeEvent &&
                       timing.HomeEvent < nextRead[static_cast<size_t>(k)];
     timing.SourceEvent = home ? timing.HomeEvent : -1;

@@ -53,8 +53,8 @@ public:
     const QFontMetricsF metrics(doc->defaultFont());
     painter->save();
     // The colours of the marks in a string's edit.
-    painter->fillRect(QRectF(rect.left(), rect.top(), rect.width(), metrics.height()), QColor(216, 230, 244));
-    painter->setPen(QColor(0, 110, 170));
+    painter->fillRect(QRectF(rect.left(), rect.top(), rect.width(), metrics.height()), QColor(kMarkTint));
+    painter->setPen(QColor(kMarkInk));
     painter->setFont(doc->defaultFont());
     painter->drawText(QPointF(rect.left(), rect.bottom()), Glyph(format));
     painter->restore();

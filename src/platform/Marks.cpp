@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "TextCodec.h"
+
 namespace {
 
 constexpr char16_t kEndSpaceMark = u'\u00B7';  // middle dot
@@ -34,22 +36,11 @@ std::u16string ShowMarks(const std::u16string& text, std::vector<bool>* marked) 
 }
 
 std::string WithMarks(const std::string& utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (char c : utf8) {
-    const char16_t mark = MarkOf(static_cast<char16_t>(static_cast<unsigned char>(c)));
-    if (!mark) {
-      out += c;
-    } else if (mark < 0x800) {
-      out += static_cast<char>(0xC0 | (mark >> 6));
-      out += static_cast<char>(0x80 | (mark & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (mark >> 12));
-      out += static_cast<char>(0x80 | ((mark >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (mark & 0x3F));
-    }
-  }
-  return out;
+  std::u32string chars = Utf8ToChars(utf8);
+  for (char32_t& c : chars)
+    if (c < 0x80)
+      if (const char16_t mark = MarkOf(static_cast<char16_t>(c))) c = mark;
+  return CharsToUtf8(chars);
 }
 
 TShownChange FindShownChange(const std::u16string& wasShown, const std::u16string& nowShown, const TCaretState& was,

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// The colours marks are drawn in wherever they show (0xRRGGBB): their own ink on a tint, so that
+// none passes for a typed character.
+constexpr unsigned kMarkInk = 0x006EAA, kMarkTint = 0xD8E6F4;
+
 // The mark for a character that shows nothing of itself, or 0 for one that shows as itself.
 char16_t MarkOf(char16_t c);
 

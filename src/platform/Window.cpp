@@ -524,8 +524,8 @@ bool MarksToColour(QLineEdit* le, const std::vector<bool>& marked);
 void ColourMarks(QLineEdit* le, const std::vector<bool>& marked) {
   if (!MarksToColour(le, marked)) return;
   QTextCharFormat format;
-  format.setForeground(QColor(0, 110, 170));
-  format.setBackground(QColor(216, 230, 244));
+  format.setForeground(QColor(kMarkInk));
+  format.setBackground(QColor(kMarkTint));
   QList<QInputMethodEvent::Attribute> attributes;
   const int caret = le->cursorPosition();
   for (size_t i = 0; i < marked.size();) {
@@ -770,22 +770,25 @@ void TEdit::TypeText(const std::string& text) {
   if (Parent) Parent->EvChildNotify(GetId(), EN_UPDATE);
 }
 
+std::u16string TEdit::SelectedReal() const {
+  auto* le = qobject_cast<QLineEdit*>(Widget());
+  if (!le) return {};
+  if (!marks_) return le->selectedText().toStdU16String();
+  const TCaretState at = CaretStateOf(le);
+  return real_.substr(std::min(at.selectionStart, real_.size()), at.selectionLength);
+}
+
 void TEdit::CopySelection() const {
   auto* le = qobject_cast<QLineEdit*>(Widget());
   if (!le || !le->hasSelectedText()) return;
-  const TCaretState at = CaretStateOf(le);
-  const std::u16string& source = marks_ ? real_ : le->text().toStdU16String();
-  QGuiApplication::clipboard()->setText(
-      QString::fromStdU16String(source.substr(std::min(at.selectionStart, source.size()), at.selectionLength)));
+  QGuiApplication::clipboard()->setText(QString::fromStdU16String(SelectedReal()));
 }
 
 void TEdit::ShareSelection() {
   auto* le = qobject_cast<QLineEdit*>(Widget());
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (!marks_ || !le || !le->hasSelectedText() || !clipboard->ownsSelection()) return;
-  const TCaretState at = CaretStateOf(le);
-  const QString real =
-      QString::fromStdU16String(real_.substr(std::min(at.selectionStart, real_.size()), at.selectionLength));
+  const QString real = QString::fromStdU16String(SelectedReal());
   const QString shown = le->selectedText();
   // Only the text this edit has just offered as shown; offering the real text comes back here and
   // finds it already real.

@@ -235,6 +235,7 @@ private:
   void TakeShownChange();  // a change of the text shown, by the user or the line edit, made in real_
   void NoteCaret();
   void ShareSelection();  // the window system's selection made the real characters selected
+  std::u16string SelectedReal() const;  // the characters the selection stands for
   bool edited_ = false;        // the user changed the text since it was set
   bool ownUndo_ = true;
   std::unique_ptr<TValidator> validator_;

@@ -170,13 +170,7 @@ void TMyWindow::Bind(int row, Shown& shown) {
       shown.edit = e;
     }
   }
-  if (row == markedRow_)
-    for (TWindow* w : {static_cast<TWindow*>(shown.position), static_cast<TWindow*>(shown.type),
-                       static_cast<TWindow*>(shown.edit), static_cast<TWindow*>(shown.button)})
-      if (w) {
-        markedControls_.push_back(w);
-        w->UpdateColors();
-      }
+  if (row == markedRow_) MarkControls(shown);
 }
 
 void TMyWindow::Place(int row, const Shown& shown) {
@@ -333,13 +327,16 @@ void TMyWindow::MarkRow(int r) {
   std::vector<TWindow*> before;
   before.swap(markedControls_);
   for (TWindow* w : before) w->UpdateColors();
-  if (const Shown* s = ShownAt(markedRow_))
-    for (TWindow* w : {static_cast<TWindow*>(s->position), static_cast<TWindow*>(s->type),
-                       static_cast<TWindow*>(s->edit), static_cast<TWindow*>(s->button)})
-      if (w) {
-        markedControls_.push_back(w);
-        w->UpdateColors();
-      }
+  if (const Shown* s = ShownAt(markedRow_)) MarkControls(*s);
+}
+
+void TMyWindow::MarkControls(const Shown& shown) {
+  for (TWindow* w : {static_cast<TWindow*>(shown.position), static_cast<TWindow*>(shown.type),
+                     static_cast<TWindow*>(shown.edit), static_cast<TWindow*>(shown.button)})
+    if (w) {
+      markedControls_.push_back(w);
+      w->UpdateColors();
+    }
 }
 
 void TMyWindow::CheckTrack(int row) {

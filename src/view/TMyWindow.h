@@ -217,10 +217,11 @@ private:
   void Place(int row, const Shown& shown);
   void Release(Shown& shown);        // hides the controls and keeps them as spares
   void ReleaseAllRows();
-  void ShiftShownRows(int from, int delta);
-  void OrderTabStops();  // Tab from one shown row's control goes to the next one's  // rows from `from` on have moved by delta
+  void ShiftShownRows(int from, int delta);  // rows from `from` on have moved by delta
+  void OrderTabStops();  // Tab from one shown row's control goes to the next one's
   void CheckTrack(int row);  // the track row's button is the only one checked (-1: none is)
   const Shown* ShownAt(int row) const;
+  void MarkControls(const Shown& shown);  // the controls of the row being sung coloured as it
 
   std::map<int, Shown> shown_;  // row index -> its controls
   std::vector<TStatic*> spareLabels_;
